@@ -1,0 +1,88 @@
+#include "app/win_main.h"
+
+#include "app/client_app_browser.h"
+#include "app/client_app_other.h"
+#include "app/client_app_renderer.h"
+#include "app/exe_directory.h"
+#include "app/main_message_loop_std.h"
+#include "include/cef_app.h"
+#include "include/cef_command_line.h"
+
+namespace {
+
+const wchar_t kInstanceMutexName[] = L"Korvel";
+const wchar_t kMainWindowClass[] = L"MainWndClass";
+
+// A second start hands over to the running instance: its window comes back
+// to its normal place and to the front.
+void ActivateRunningInstance() {
+  HWND running = ::FindWindowW(kMainWindowClass, nullptr);
+  if (running) {
+    ::ShowWindow(running, SW_RESTORE);
+    ::SetForegroundWindow(running);
+  }
+}
+
+void FillSettings(CefSettings& settings) {
+  settings.no_sandbox = 1;
+  settings.multi_threaded_message_loop = 0;
+  settings.windowless_rendering_enabled = 1;
+  CefString(&settings.cache_path) = g_exeDirectory + L"Cache";
+  CefString(&settings.locale) = "zh-CN";
+  settings.log_severity = LOGSEVERITY_DISABLE;
+  CefString(&settings.accept_language_list) = "zh-CN,zh";
+  settings.background_color = 0;
+}
+
+}  // namespace
+
+int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow) {
+  CefMainArgs main_args(hInstance);
+
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromString(::GetCommandLineW());
+
+  CefRefPtr<CefApp> app;
+  switch (client::ClientApp::DetectProcessType(command_line)) {
+    case client::ProcessType::Browser: {
+      // Held, never released, for the whole life of the first instance.
+      HANDLE instance_mutex = ::CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+      if (instance_mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::ReleaseMutex(instance_mutex);
+        ActivateRunningInstance();
+        return 0;
+      }
+      app = new client::ClientAppBrowser();
+      break;
+    }
+    case client::ProcessType::Renderer:
+      app = new client::ClientAppRenderer();
+      break;
+    case client::ProcessType::Other:
+      app = new client::ClientAppOther();
+      break;
+  }
+
+  const int exit_code = CefExecuteProcess(main_args, app, nullptr);
+  if (exit_code >= 0) {
+    return exit_code;  // A sub-process has finished.
+  }
+
+  g_exeDirectory = GetExeDirectory();
+
+  CefSettings settings;
+  FillSettings(settings);
+
+  // Exists already after the first start; either way the engine copes.
+  ::CreateDirectoryW(CefString(&settings.cache_path).ToWString().c_str(), nullptr);
+
+  auto* message_loop = new client::MainMessageLoopStd();
+
+  CefInitialize(main_args, settings, app, nullptr);
+
+  const int result = message_loop->Run();
+
+  CefShutdown();
+  delete message_loop;
+  return result;
+}
