@@ -5,8 +5,12 @@
 #include "app/client_app_renderer.h"
 #include "app/exe_directory.h"
 #include "app/main_message_loop_std.h"
+#include "app/set_auth_password.h"
+#include "app/settings.h"
+#include "browser/client_handler.h"
 #include "include/cef_app.h"
 #include "include/cef_command_line.h"
+#include "ui/main_wnd.h"
 
 namespace {
 
@@ -45,6 +49,9 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmd
   CefRefPtr<CefApp> app;
   switch (client::ClientApp::DetectProcessType(command_line)) {
     case client::ProcessType::Browser: {
+      if (command_line->HasSwitch(client::kSetAuthPasswordSwitch)) {
+        return client::RunSetAuthPassword();
+      }
       // Held, never released, for the whole life of the first instance.
       HANDLE instance_mutex = ::CreateMutexW(nullptr, TRUE, kInstanceMutexName);
       if (instance_mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -70,6 +77,11 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmd
 
   g_exeDirectory = GetExeDirectory();
 
+  // Read before the first browser exists; fixed from then on.
+  const client::AppSettings app_settings =
+      client::LoadAppSettings(client::SettingsFilePath(g_exeDirectory), command_line);
+  client::ClientHandler::SetRequestPolicySettings(app_settings.request_policy);
+
   CefSettings settings;
   FillSettings(settings);
 
@@ -79,6 +91,16 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmd
   auto* message_loop = new client::MainMessageLoopStd();
 
   CefInitialize(main_args, settings, app, nullptr);
+
+  DuiLib::CPaintManagerUI::SetInstance(hInstance);
+  DuiLib::CWndShadow::Initialize(hInstance);
+
+  // Deletes itself on its final message, which also ends the loop.
+  auto* main_window = new CMainWnd(client::StartAddress(app_settings.start_host));
+  main_window->Create(nullptr, kProductDisplayName, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+  main_window->CenterWindow();
+  main_window->ShowWindow(true, true);
 
   const int result = message_loop->Run();
 

@@ -1,0 +1,198 @@
+#include "ui/tab_bar_ui.h"
+
+#include <cwchar>
+#include <cstdlib>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kAddButtonAttributes[] =
+    L"float=\"true\" pos=\"0,0,0,0\" "
+    L"normalimage=\"file='tab_add.png' source='0,0,25,34' dest='0,0,25,30'\" "
+    L"hotimage=\"file='tab_add.png' source='25,0,50,34' dest='0,0,25,30'\" "
+    L"pushedimage=\"file='tab_add.png' source='50,0,75,34' dest='0,0,25,30'\" "
+    L"disabledimage=\"file='tab_add.png' source='75,0,100,34' dest='0,0,25,30'\" "
+    L"tooltip=\"新建\"";
+
+DWORD ParseColour(LPCTSTR value) {
+  if (value[0] == L'#') {
+    ++value;
+  }
+  return static_cast<DWORD>(wcstoul(value, nullptr, 16));
+}
+
+}  // namespace
+
+CTabBarUI::CTabBarUI()
+    : m_bShowAddBtn(true),
+      m_nTabWidth(100),
+      m_nMinTabWidth(30),
+      m_nCurTabWidth(0),
+      m_nSelIndex(-1),
+      m_dwSelColor(0xFFFFFFFF),
+      m_dwNorColor(0xFFF0F0F0),
+      m_pAddBtn(nullptr),
+      m_pCallback(nullptr) {}
+
+// The container destroys the items and the add button.
+CTabBarUI::~CTabBarUI() = default;
+
+LPCTSTR CTabBarUI::GetClass() const { return L"UITabBar"; }
+
+void CTabBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  if (wcscmp(pstrName, L"TabWidth") == 0) {
+    m_nTabWidth = _wtoi(pstrValue);
+  } else if (wcscmp(pstrName, L"MinTabWidth") == 0) {
+    m_nMinTabWidth = _wtoi(pstrValue);
+  } else if (wcscmp(pstrName, L"TabSelColor") == 0) {
+    m_dwSelColor = ParseColour(pstrValue);
+  } else if (wcscmp(pstrName, L"TabNorColor") == 0) {
+    m_dwNorColor = ParseColour(pstrValue);
+  } else {
+    CContainerUI::SetAttribute(pstrName, pstrValue);
+  }
+}
+
+void CTabBarUI::Init() {
+  m_pAddBtn = new CButtonUI();
+  m_pAddBtn->ApplyAttributeList(kAddButtonAttributes);
+  CContainerUI::Add(m_pAddBtn);
+  m_pAddBtn->SetVisible(m_bShowAddBtn);
+  m_pAddBtn->OnNotify += MakeDelegate(this, &CTabBarUI::OnAddBtnNotify);
+  OnNotify += MakeDelegate(this, &CTabBarUI::OnTabNotify);
+}
+
+void CTabBarUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  CContainerUI::SetPos(rc, bNeedInvalidate);
+  LayoutTabs();
+}
+
+void CTabBarUI::LayoutTabs() {
+  const RECT rc = GetPos();
+  const int count = static_cast<int>(m_items.size());
+  RECT add_rect = {rc.left, rc.top, rc.left + kAddButtonWidth, rc.bottom};
+  if (count > 0) {
+    const int available = (rc.right - rc.left) - kAddButtonWidth;
+    const int height = rc.bottom - rc.top;
+    const int width = available / count;
+    if (width < m_nMinTabWidth) {
+      return;  // No room: everything stays where the last layout put it.
+    }
+    m_nCurTabWidth = (m_nTabWidth * count > available) ? width : m_nTabWidth;
+    for (int i = 0; i < count; ++i) {
+      const int left = rc.left + i * m_nCurTabWidth;
+      m_items[i]->SetPos(RECT{left, rc.top, left + m_nCurTabWidth, rc.top + height});
+      m_items[i]->SetBkColor(i == m_nSelIndex ? m_dwSelColor : m_dwNorColor);
+    }
+    const int add_left = rc.left + count * m_nCurTabWidth;
+    add_rect = RECT{add_left, rc.top, add_left + kAddButtonWidth, rc.top + height};
+  }
+  if (m_bShowAddBtn && m_pAddBtn) {
+    m_pAddBtn->SetPos(add_rect);
+  }
+}
+
+void CTabBarUI::SelectTab(CControlUI* pItem) {
+  if (!pItem) {
+    return;
+  }
+  if (m_nSelIndex >= 0 && m_nSelIndex < static_cast<int>(m_items.size())) {
+    m_items[m_nSelIndex]->SetBkColor(m_dwNorColor);
+  }
+  pItem->SetBkColor(m_dwSelColor);
+  const int previous = m_nSelIndex;
+  m_nSelIndex = GetTabIndex(pItem);
+  if (m_pCallback) {
+    m_pCallback->OnTabSelected(this, previous, m_nSelIndex);
+  }
+}
+
+void CTabBarUI::RemoveTab(int nIndex) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_items.size())) {
+    return;
+  }
+  CControlUI* item = m_items[nIndex];
+  m_items.erase(m_items.begin() + nIndex);
+  CContainerUI::Remove(item);
+
+  if (!m_items.empty()) {
+    if (m_nSelIndex >= 0 && nIndex < m_nSelIndex) {
+      --m_nSelIndex;
+    } else if (nIndex == m_nSelIndex) {
+      m_nSelIndex = static_cast<int>(m_items.size()) - 1;
+      m_items[m_nSelIndex]->SetBkColor(m_dwSelColor);
+    }
+    LayoutTabs();
+  } else {
+    m_nSelIndex = -1;
+  }
+
+  if (m_pCallback) {
+    m_pCallback->OnTabClosed(this, nIndex, m_nSelIndex);
+  }
+}
+
+void CTabBarUI::SetTabText(int nIndex, LPCTSTR pstrText) {
+  if (CControlUI* item = GetTabAt(nIndex)) {
+    item->SetText(pstrText);
+    item->SetToolTip(pstrText);
+  }
+}
+
+int CTabBarUI::GetTabIndex(CControlUI* pItem) const {
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i] == pItem) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+CControlUI* CTabBarUI::GetTabAt(int nIndex) const {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_items.size())) {
+    return nullptr;
+  }
+  return m_items[nIndex];
+}
+
+void CTabBarUI::AppendTab(CControlUI* pItem) {
+  if (!pItem) {
+    return;
+  }
+  CContainerUI::Add(pItem);
+  m_items.push_back(pItem);
+  pItem->SetBkColor(m_dwNorColor);
+  LayoutTabs();
+}
+
+bool CTabBarUI::OnAddBtnNotify(void* pParam) {
+  auto* notify = static_cast<TNotifyUI*>(pParam);
+  if (notify->sType == L"click" && m_pCallback) {
+    m_pCallback->OnTabAdd(this);
+  }
+  return true;
+}
+
+bool CTabBarUI::OnTabNotify(void* pParam) {
+  auto* notify = static_cast<TNotifyUI*>(pParam);
+  if (notify->pSender != this) {
+    return true;
+  }
+  auto* item = reinterpret_cast<CControlUI*>(notify->lParam);
+  if (notify->sType == L"TabItemClose") {
+    const int index = GetTabIndex(item);
+    if (index != -1) {
+      RemoveTab(index);
+    }
+  } else if (notify->sType == L"TabItemClick") {
+    if (item) {
+      SelectTab(item);
+    }
+  } else if (notify->sType == L"TabItemDbClick") {
+    if (m_pCallback) {
+      m_pCallback->OnTabDoubleClick(this, m_nSelIndex);
+    }
+  }
+  return true;
+}
