@@ -15,8 +15,10 @@ namespace win32::ipc {
 // Empty when it cannot be made safe.
 std::string RuntimeDirectory();
 
-// Called by CreateWindowExW for every new top-level window: starts this
-// process's window server (once) so peers can find its windows.
+// Called by CreateWindowExW for every new top-level window, on the thread that
+// creates it: starts this process's window server (once) so peers can find
+// its windows. Peers' requests run as tasks on that thread's queue, so they
+// are answered while the thread pumps messages.
 void EnsurePublishing();
 
 // Called when the local search of FindWindowW found nothing: asks every live

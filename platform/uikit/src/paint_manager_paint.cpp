@@ -1,0 +1,139 @@
+// Layout, painting and the images of the skin folder.
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <win32/paths.h>
+
+#include "debug_log.h"
+#include "uikit/paint_manager.h"
+
+namespace DuiLib {
+
+namespace {
+
+CNullPainterUI& HeadlessPainter() {
+  static CNullPainterUI painter;
+  return painter;
+}
+
+// Missing files are reported once per process, whichever window asks.
+bool FirstReportOf(const CDuiString& path) {
+  static std::mutex mutex;
+  static std::set<std::wstring> reported;
+  std::lock_guard<std::mutex> lock(mutex);
+  return reported.insert(path.str()).second;
+}
+
+// Width and height from a PNG file's header; zero when it is not a PNG.
+void ReadPngSize(const std::string& posix_path, TImageInfo& info) {
+  std::ifstream in(posix_path, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof(header))) {
+    return;
+  }
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (int i = 0; i < 8; ++i) {
+    if (header[i] != kSignature[i]) {
+      return;
+    }
+  }
+  auto be32 = [&](int at) {
+    return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+  };
+  info.nX = be32(16);
+  info.nY = be32(20);
+}
+
+bool IsAbsolutePath(const CDuiString& name) {
+  return (name.GetLength() >= 2 && name[1] == L':') || name[0] == L'\\' || name[0] == L'/';
+}
+
+}  // namespace
+
+void CPaintManagerUI::NeedUpdate() {
+  layout_needed_ = true;
+  Invalidate();
+}
+
+void CPaintManagerUI::Invalidate() {
+  if (hwnd_paint_ != nullptr) {
+    ::InvalidateRect(hwnd_paint_, nullptr, FALSE);
+  }
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rcItem) {
+  if (hwnd_paint_ != nullptr) {
+    ::InvalidateRect(hwnd_paint_, &rcItem, FALSE);
+  }
+}
+
+bool CPaintManagerUI::UpdateLayout(bool bForce) {
+  if (root_ == nullptr || hwnd_paint_ == nullptr || in_layout_ || (!bForce && !layout_needed_)) {
+    return false;
+  }
+  RECT client = {};
+  if (!::GetClientRect(hwnd_paint_, &client) || client.right <= client.left || client.bottom <= client.top) {
+    return false;
+  }
+  in_layout_ = true;
+  auto alive = alive_;
+  // A control that asks for layout while the tree is laid out gets one more pass.
+  for (int pass = 0; pass < 2 && root_ != nullptr && (pass == 0 || layout_needed_); ++pass) {
+    layout_needed_ = false;
+    root_->SetPos(client, true);
+    if (!*alive) return true;
+  }
+  layout_needed_ = false;
+  in_layout_ = false;
+  return true;
+}
+
+void CPaintManagerUI::Paint(const RECT& rcPaint) {
+  RECT area = rcPaint;
+  if ((area.right <= area.left || area.bottom <= area.top) && hwnd_paint_ != nullptr) {
+    ::GetClientRect(hwnd_paint_, &area);
+  }
+  IPainterUI& painter = GetPainter();
+  painter.BeginPaint(hwnd_paint_, area);
+  if (root_ != nullptr && root_->IsVisible()) {
+    root_->DoPaint(painter, area);
+  }
+  painter.EndPaint(hwnd_paint_);
+}
+
+void CPaintManagerUI::SetPainter(IPainterUI* pPainter) {
+  painter_ = pPainter;
+  Invalidate();
+}
+
+IPainterUI& CPaintManagerUI::GetPainter() const { return painter_ != nullptr ? *painter_ : HeadlessPainter(); }
+
+const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR pstrFile) {
+  const CDuiString file = pstrFile;
+  if (file.IsEmpty()) {
+    return nullptr;
+  }
+  const CDuiString path = IsAbsolutePath(file) ? file : GetResourcePath() + file;
+  auto found = images_.find(path);
+  if (found != images_.end()) {
+    return found->second.get();
+  }
+  const DWORD attributes = ::GetFileAttributesW(path);
+  const std::optional<std::string> posix = win32::ToPosixPath(path.str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !posix) {
+    if (FirstReportOf(path)) {
+      detail::DebugLine(L"image file \"%s\" not found (looked for \"%s\")", file.GetData(), path.GetData());
+    }
+    images_[path] = nullptr;
+    return nullptr;
+  }
+  auto info = std::make_unique<TImageInfo>();
+  info->sFile = file;
+  info->sPath = path;
+  ReadPngSize(*posix, *info);
+  const TImageInfo* result = info.get();
+  images_[path] = std::move(info);
+  return result;
+}
+
+}  // namespace DuiLib

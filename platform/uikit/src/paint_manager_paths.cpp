@@ -1,0 +1,48 @@
+// The process-wide state of the kit: module instance and skin folder.
+#include "uikit/paint_manager.h"
+
+namespace DuiLib {
+
+namespace {
+
+HINSTANCE& InstanceSlot() {
+  static HINSTANCE instance = nullptr;
+  return instance;
+}
+
+CDuiString& ResourcePathSlot() {
+  static CDuiString path;
+  return path;
+}
+
+}  // namespace
+
+void CPaintManagerUI::SetInstance(HINSTANCE hInst) { InstanceSlot() = hInst; }
+
+HINSTANCE CPaintManagerUI::GetInstance() { return InstanceSlot(); }
+
+CDuiString CPaintManagerUI::GetInstancePath() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  DWORD length = ::GetModuleFileNameW(GetInstance(), buffer, MAX_PATH);
+  if (length == 0 && GetInstance() != nullptr) {
+    length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  }
+  const CDuiString path(buffer, static_cast<int>(length));
+  const int slash = path.ReverseFind(L'\\');
+  return slash >= 0 ? path.Left(slash + 1) : CDuiString();
+}
+
+void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath) {
+  CDuiString path = pStrPath;
+  if (!path.IsEmpty()) {
+    const TCHAR last = path[path.GetLength() - 1];
+    if (last != L'\\' && last != L'/') {
+      path += L'\\';
+    }
+  }
+  ResourcePathSlot() = path;
+}
+
+const CDuiString& CPaintManagerUI::GetResourcePath() { return ResourcePathSlot(); }
+
+}  // namespace DuiLib

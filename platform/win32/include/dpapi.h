@@ -1,0 +1,4 @@
+// Data protection functions; everything lives in <wincrypt.h>.
+#pragma once
+
+#include "wincrypt.h"

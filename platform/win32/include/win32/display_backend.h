@@ -1,0 +1,109 @@
+// Korvel extension: the seam between the window layer and a real display.
+// The layer's public functions do the checks, defaults and ordering once; a
+// backend only mirrors windows, answers geometry, shows the tray icon and
+// popup menus, and owns the pointer. The headless backend is installed by
+// default; a GTK backend can take its place later.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win32/types.h"
+
+namespace win32 {
+
+struct MonitorGeometry {
+  RECT monitor;
+  RECT work;
+  bool primary = false;
+  std::wstring device;
+};
+
+enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+struct WindowDescription {
+  HWND hwnd = nullptr;
+  HWND parent = nullptr;  // Null for a top-level window.
+  HWND owner = nullptr;
+  std::wstring class_name;
+  std::wstring title;
+  RECT rect{};  // Screen coordinates.
+  DWORD style = 0;
+  DWORD ex_style = 0;
+};
+
+struct TrayIcon {
+  HWND hwnd = nullptr;
+  UINT id = 0;
+  UINT callback_message = 0;  // 0 when the caller gave none.
+  HICON icon = nullptr;
+  std::wstring tip;
+  bool hidden = false;
+};
+
+struct MenuItem {
+  UINT flags = 0;
+  UINT_PTR id = 0;
+  std::wstring text;
+  HMENU submenu = nullptr;
+};
+
+struct MenuDescription {
+  HMENU menu = nullptr;
+  std::vector<MenuItem> items;
+};
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+
+  // Window mirror.
+  // Called after a window's WM_CREATE accepted it.
+  virtual void WindowCreated(const WindowDescription& window) = 0;
+  // Called after a window's WM_NCDESTROY, when its handle is gone.
+  virtual void WindowDestroyed(HWND hwnd) = 0;
+  // Called whenever a window's visibility, minimised or maximised state changes.
+  virtual void WindowShown(HWND hwnd, ShowState state) = 0;
+  // Called whenever a window's rectangle (screen coordinates) changes.
+  virtual void WindowMoved(HWND hwnd, const RECT& rect) = 0;
+  // Called whenever a window's text changes.
+  virtual void WindowRetitled(HWND hwnd, const std::wstring& title) = 0;
+  // Called when WM_SETICON stored a window icon (ICON_BIG or ICON_SMALL).
+  virtual void WindowIconSet(HWND hwnd, int which, HICON icon) = 0;
+  // Called when the foreground window changes (null: none).
+  virtual void ForegroundChanged(HWND hwnd) = 0;
+
+  // Geometry.
+  // Called for every metric or monitor question; the first primary monitor
+  // is the screen.
+  virtual std::vector<MonitorGeometry> Monitors() const = 0;
+
+  // Notification area.
+  // Called after the layer accepted a new icon.
+  virtual bool TrayIconAdded(const TrayIcon& icon) = 0;
+  // Called after the layer merged a change into an existing icon.
+  virtual bool TrayIconModified(const TrayIcon& icon) = 0;
+  // Called when an existing icon is removed.
+  virtual bool TrayIconRemoved(HWND hwnd, UINT id) = 0;
+
+  // Popup menus.
+  // Called by TrackPopupMenu(Ex) with a valid menu and owner; returns the
+  // command id the user chose, or 0 when the menu was dismissed.
+  virtual UINT_PTR ShowPopupMenu(const MenuDescription& menu, POINT at, HWND owner, UINT flags) = 0;
+
+  // Pointer.
+  // Called by GetCursorPos.
+  virtual POINT CursorPos() const = 0;
+  // Called by SetCursorPos and when the headless user moves the pointer.
+  virtual void MoveCursor(POINT to) = 0;
+  // Called by SetCursor with the new cursor shape.
+  virtual void CursorShapeChanged(HCURSOR cursor) = 0;
+};
+
+// Installs a backend (null installs a new headless one). Call it while no
+// other thread uses the layer.
+void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
+DisplayBackend& Display();
+
+}  // namespace win32

@@ -1,0 +1,79 @@
+// Korvel extension: the display backend without a screen, installed by
+// default. It keeps what a screen would show (windows, tray icons, the last
+// popup menu, the pointer) so tests can read it, and answers popup menus from
+// choices the test queued. Thread-safe.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "win32/display_backend.h"
+
+namespace win32 {
+
+struct WindowMirror {
+  WindowDescription description;
+  ShowState state = ShowState::Hidden;
+  HICON big_icon = nullptr;
+  HICON small_icon = nullptr;
+};
+
+class HeadlessDisplay final : public DisplayBackend {
+ public:
+  // One 1920x1080 monitor whose work area leaves a 40-pixel taskbar below.
+  HeadlessDisplay();
+
+  void SetMonitors(std::vector<MonitorGeometry> monitors);
+
+  // Tray state as the notification area shows it.
+  std::vector<TrayIcon> TrayIcons() const;
+  std::optional<TrayIcon> FindTrayIcon(HWND hwnd, UINT id) const;
+
+  // Popup menus: the next menu shown picks the oldest queued choice (0 when
+  // none is queued: dismissed).
+  void PushMenuChoice(UINT_PTR command_id);
+  std::optional<MenuDescription> LastMenu() const;
+  std::optional<POINT> LastMenuPosition() const;
+  int MenusShown() const;
+
+  std::optional<WindowMirror> Window(HWND hwnd) const;
+  HWND Foreground() const;
+  HCURSOR CursorShape() const;
+
+  // DisplayBackend.
+  void WindowCreated(const WindowDescription& window) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowShown(HWND hwnd, ShowState state) override;
+  void WindowMoved(HWND hwnd, const RECT& rect) override;
+  void WindowRetitled(HWND hwnd, const std::wstring& title) override;
+  void WindowIconSet(HWND hwnd, int which, HICON icon) override;
+  void ForegroundChanged(HWND hwnd) override;
+  std::vector<MonitorGeometry> Monitors() const override;
+  bool TrayIconAdded(const TrayIcon& icon) override;
+  bool TrayIconModified(const TrayIcon& icon) override;
+  bool TrayIconRemoved(HWND hwnd, UINT id) override;
+  UINT_PTR ShowPopupMenu(const MenuDescription& menu, POINT at, HWND owner, UINT flags) override;
+  POINT CursorPos() const override;
+  void MoveCursor(POINT to) override;
+  void CursorShapeChanged(HCURSOR cursor) override;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<MonitorGeometry> monitors_;
+  std::vector<TrayIcon> tray_;
+  std::deque<UINT_PTR> menu_choices_;
+  std::optional<MenuDescription> last_menu_;
+  std::optional<POINT> last_menu_position_;
+  int menus_shown_ = 0;
+  std::map<HWND, WindowMirror> windows_;
+  HWND foreground_ = nullptr;
+  POINT cursor_{};
+  HCURSOR cursor_shape_ = nullptr;
+};
+
+// The installed backend when it is the headless one, else null.
+HeadlessDisplay* Headless();
+
+}  // namespace win32

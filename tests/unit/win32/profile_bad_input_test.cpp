@@ -1,0 +1,135 @@
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "win32/kernel.h"
+#include "win32/profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class ProfileBadInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "korvel-profile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::wstring Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).wstring();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ProfileBadInputTest, UnusableArgumentsFailWithoutTouchingTheBuffer) {
+  const std::wstring file = Write("ok.ini", "[s]\nk=v\n");
+  wchar_t buffer[8] = {L'#', L'#', L'#', L'#', L'#', L'#', L'#', L'#'};
+
+  EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"d", buffer, 0, file.c_str()), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(buffer[0], L'#');
+  EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"d", nullptr, 8, file.c_str()), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"dflt", buffer, 8, nullptr), 4u);
+  EXPECT_STREQ(buffer, L"dflt");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  EXPECT_EQ(GetPrivateProfileIntW(L"s", nullptr, 5, file.c_str()), 5u);
+  EXPECT_EQ(GetPrivateProfileIntW(nullptr, L"k", 6, file.c_str()), 6u);
+  EXPECT_EQ(GetPrivateProfileIntW(L"s", L"k", 7, nullptr), 7u);
+}
+
+struct UnreadableCase {
+  const char* label;
+  std::wstring name;
+  DWORD error;
+};
+
+TEST_F(ProfileBadInputTest, UnreadableFilesGiveTheDefault) {
+  fs::create_directory(dir_ / "folder.ini");
+  // Sparse, so the test costs no disk space.
+  const fs::path big = dir_ / "big.ini";
+  std::ofstream(big) << "[s]\nk=v\n";
+  fs::resize_file(big, 17u << 20);
+  const UnreadableCase cases[] = {
+      {"missing file", (dir_ / "absent.ini").wstring(), ERROR_FILE_NOT_FOUND},
+      {"a directory", (dir_ / "folder.ini").wstring(), ERROR_ACCESS_DENIED},
+      {"beyond the size limit", big.wstring(), ERROR_FILE_TOO_LARGE},
+      {"no such drive", L"Q:\\x.ini", ERROR_PATH_NOT_FOUND},
+      {"empty name", L"", ERROR_PATH_NOT_FOUND},
+  };
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    wchar_t buffer[8] = {};
+    EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"d", buffer, 8, c.name.c_str()), 1u);
+    EXPECT_STREQ(buffer, L"d");
+    EXPECT_EQ(GetLastError(), c.error);
+    wchar_t list[8];
+    std::fill(std::begin(list), std::end(list), L'#');
+    EXPECT_EQ(GetPrivateProfileStringW(nullptr, nullptr, L"d", list, 8, c.name.c_str()), 0u);
+    EXPECT_EQ(list[0], L'\0');
+    EXPECT_EQ(list[1], L'\0');
+  }
+}
+
+TEST_F(ProfileBadInputTest, HugeLinesAreReadWholeOrCut) {
+  const std::string long_value(1 << 20, 'v');
+  const std::wstring file = Write("long.ini", "[s]\nk=" + long_value + "\nafter=1\n[" + long_value + "]\nx=2\n");
+  std::wstring buffer(long_value.size() + 1, L'#');
+  EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"", buffer.data(), static_cast<DWORD>(buffer.size()),
+                                     file.c_str()),
+            long_value.size());
+  EXPECT_EQ(buffer, std::wstring(long_value.size(), L'v') + L'\0');
+
+  wchar_t small[4];
+  EXPECT_EQ(GetPrivateProfileStringW(L"s", L"k", L"", small, 4, file.c_str()), 3u);
+  EXPECT_STREQ(small, L"vvv");
+  EXPECT_EQ(GetPrivateProfileIntW(L"s", L"after", 0, file.c_str()), 1u);
+  const std::wstring long_section(long_value.begin(), long_value.end());
+  EXPECT_EQ(GetPrivateProfileIntW(long_section.c_str(), L"x", 0, file.c_str()), 2u);
+}
+
+TEST_F(ProfileBadInputTest, BinaryGarbageDoesNotHideTheRealEntries) {
+  std::string garbage;
+  for (int round = 0; round < 4; ++round) {
+    for (int byte = 0; byte < 256; ++byte) garbage.push_back(static_cast<char>((byte * 37 + round) & 0xFF));
+  }
+  // Invalid UTF-8, NULs and brackets inside a section name must not split lists.
+  const std::wstring file =
+      Write("garbage.ini", garbage + "\n[s\xFF\x00x]\nk\xC0\xAF=1\n[good]\nk=v\n"s + garbage.substr(0, 300));
+  wchar_t buffer[8] = {};
+  EXPECT_EQ(GetPrivateProfileStringW(L"good", L"k", L"d", buffer, 8, file.c_str()), 1u);
+  EXPECT_STREQ(buffer, L"v");
+
+  wchar_t list[4096];
+  const DWORD listed = GetPrivateProfileStringW(nullptr, nullptr, L"", list, 4096, file.c_str());
+  ASSERT_GT(listed, 0u);
+  ASSERT_LT(listed, 4096u);
+  int names = 0;
+  bool found_good = false;
+  for (const wchar_t* name = list; *name != L'\0'; name += std::wcslen(name) + 1) {
+    ++names;
+    found_good = found_good || std::wstring(name) == L"good";
+  }
+  EXPECT_TRUE(found_good);
+  EXPECT_EQ(list[listed], L'\0');
+  EXPECT_EQ(std::count(list, list + listed, L'\0'), names) << "a name was split by a NUL";
+}
+
+}  // namespace
