@@ -48,13 +48,13 @@ CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass) {
 std::wstring CMainWnd::NewTabPagePath() { return g_exeDirectory + L"Html\\NewTab.htm"; }
 
 void CMainWnd::InitWindow() {
-  m_pTabWeb = static_cast<CTabLayoutUI*>(m_pm.FindControl(L"tab_web"));
-  CControlUI* tab_bar = m_pm.FindControl(L"tab_bar");
+  m_pTabWeb = static_cast<CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_web"));
+  CControlUI* tab_bar = m_PaintManager.FindControl(L"tab_bar");
   m_pTabBar = tab_bar ? dynamic_cast<CTabBarUI*>(tab_bar) : nullptr;
   if (m_pTabBar) {
     m_pTabBar->SetCallback(this);
   }
-  m_pStatusText = m_pm.FindControl(L"status_text");
+  m_pStatusText = m_PaintManager.FindControl(L"status_text");
 
   SetIcon(IDI_MAIN_ICON);
   OpenPage(m_startAddress, false);
@@ -96,11 +96,11 @@ CChromePage* CMainWnd::GetCurrentPage() {
 }
 
 void CMainWnd::ShowStatusText(LPCTSTR pstrText) {
-  ::KillTimer(m_hWnd, TIMER_STATUS);
+  ::KillTimer(GetHWND(), TIMER_STATUS);
   if (pstrText && m_pStatusText) {
     m_pStatusText->SetText(pstrText);
   }
-  ::SetTimer(m_hWnd, TIMER_STATUS, kStatusTextMs, nullptr);
+  ::SetTimer(GetHWND(), TIMER_STATUS, kStatusTextMs, nullptr);
 }
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -116,7 +116,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
       break;
     case WM_TIMER:
       if (wParam == TIMER_STATUS) {
-        ::KillTimer(m_hWnd, TIMER_STATUS);
+        ::KillTimer(GetHWND(), TIMER_STATUS);
         if (m_pStatusText) {
           m_pStatusText->SetText(L"");
         }

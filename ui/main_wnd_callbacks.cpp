@@ -63,7 +63,7 @@ bool CMainWnd::OnOpenNewUrl(CCefWebkitUI* pWeb, CControlUI* pOwner, const std::w
   // returned; the message's receiver frees the copy.
   auto* copy = new wchar_t[url.size() + 1];
   std::wmemcpy(copy, url.c_str(), url.size() + 1);
-  if (!::PostMessageW(m_hWnd, UM_OPEN_URL, 0, reinterpret_cast<LPARAM>(copy))) {
+  if (!::PostMessageW(GetHWND(), UM_OPEN_URL, 0, reinterpret_cast<LPARAM>(copy))) {
     delete[] copy;
   }
   return true;
@@ -134,7 +134,7 @@ void CMainWnd::OnTabSelected(CTabBarUI* pBar, int nOldIndex, int nNewIndex) {
   } else {
     title = webkit->m_title + L" - " + kProductDisplayName;
   }
-  ::SetWindowTextW(m_hWnd, title.c_str());
+  ::SetWindowTextW(GetHWND(), title.c_str());
 }
 
 void CMainWnd::OnTabAdd(CTabBarUI* pBar) { OpenPage(NewTabPagePath(), true); }

@@ -10,7 +10,7 @@ using namespace DuiLib;
 void CMainWnd::AddTrayIcon() {
   m_nid = NOTIFYICONDATAW{};
   m_nid.cbSize = sizeof(NOTIFYICONDATAW);
-  m_nid.hWnd = m_hWnd;
+  m_nid.hWnd = GetHWND();
   m_nid.uID = 0;
   m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   m_nid.uCallbackMessage = UM_TRAYICON;
@@ -22,28 +22,28 @@ void CMainWnd::AddTrayIcon() {
 LRESULT CMainWnd::OnTrayMessage(LPARAM lParam) {
   if (lParam == WM_LBUTTONDOWN) {
     ShowWindow(true, true);
-    ::UpdateWindow(m_hWnd);
+    ::UpdateWindow(GetHWND());
   } else if (lParam == WM_RBUTTONDOWN) {
     POINT cursor;
     ::GetCursorPos(&cursor);
-    ::SetForegroundWindow(m_hWnd);
+    ::SetForegroundWindow(GetHWND());
     HMENU menu = ::CreatePopupMenu();
     ::AppendMenuW(menu, 0, IDM_TRAY_SHOW, L"显示");
     ::AppendMenuW(menu, 0, IDM_TRAY_EXIT, L"退出");
     const UINT command = static_cast<UINT>(
-        ::TrackPopupMenu(menu, TPM_RETURNCMD, cursor.x, cursor.y, 0, m_hWnd, nullptr));
+        ::TrackPopupMenu(menu, TPM_RETURNCMD, cursor.x, cursor.y, 0, GetHWND(), nullptr));
     ::DestroyMenu(menu);
     if (command == IDM_TRAY_EXIT) {
       ExitProgram();
     } else if (command == IDM_TRAY_SHOW) {
-      ::ShowWindow(m_hWnd, SW_SHOW);
+      ::ShowWindow(GetHWND(), SW_SHOW);
     }
   }
   return 0;
 }
 
 void CMainWnd::OnCloseWnd() {
-  ::ShowWindow(m_hWnd, SW_HIDE);
+  ::ShowWindow(GetHWND(), SW_HIDE);
   WindowImplBase::OnCloseWnd();
 }
 
