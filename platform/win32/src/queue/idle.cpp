@@ -108,6 +108,9 @@ RunResult RunUntilIdle() {
       queue.WaitForChange(generation, std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
       continue;
     }
+    // Work that ended between the empty look and the probe check may have
+    // posted its result: look again before calling the queue idle.
+    if (queue.Generation() != generation) continue;
     if (detail::RunIdleHook()) continue;
     return result;
   }

@@ -61,6 +61,9 @@ void IdleStep(ThreadQueue& queue, std::uint64_t generation) {
     queue.WaitForChange(generation, steady_now + kProbeInterval);
     return;
   }
+  // Work that ended between the empty look and the probe check may have
+  // posted its result: look again before calling the queue idle.
+  if (queue.Generation() != generation) return;
   if (RunIdleHook()) return;
   auto clock = CurrentClock();
   const auto next_due = queue.NextTimerDue();
