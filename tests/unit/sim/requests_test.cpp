@@ -132,13 +132,13 @@ TEST_F(RequestsTest, EmptyResourceManagerPassesEveryRequestOnAndProvidersServe) 
   EXPECT_FALSE(manager->GetResourceHandler(nullptr, nullptr, request));
 }
 
-korvel::sim::CertificateSpec SampleCertificate(const std::string& subject) {
-  korvel::sim::CertificateSpec spec;
-  spec.subject.emplace();
-  spec.subject->common_name = subject;
-  spec.der = "der";
-  spec.pem = "pem";
-  return spec;
+korvel::sim::CertificateFields SampleCertificateFields(const std::string& subject) {
+  korvel::sim::CertificateFields fields;
+  fields.subject.emplace();
+  fields.subject->common_name = subject;
+  fields.der = "der";
+  fields.pem = "pem";
+  return fields;
 }
 
 TEST_F(RequestsTest, CertificateErrorLoadsOnlyWhenTheHandlerContinues) {
@@ -147,7 +147,7 @@ TEST_F(RequestsTest, CertificateErrorLoadsOnlyWhenTheHandlerContinues) {
     client_->answers.certificate_continue = allow;
     korvel::sim::SetSite("https://cert.test/",
                          korvel::sim::SiteEntry::CertificateError(
-                             ERR_CERT_DATE_INVALID, korvel::sim::MakeCertificate(SampleCertificate("cert.test")),
+                             ERR_CERT_DATE_INVALID, korvel::sim::MakeCertificate(SampleCertificateFields("cert.test")),
                              CERT_STATUS_DATE_INVALID, "<title>Secret</title>"));
     CefRefPtr<CefBrowser> browser = LoadedBrowser("");
     browser->GetMainFrame()->LoadURL("https://cert.test/");
@@ -169,7 +169,7 @@ TEST_F(RequestsTest, PageLoadedFromACertificateErrorSupersedesTheFailingLoad) {
   korvel::sim::SetSite("https://explained.test/", korvel::sim::SiteEntry::Page("<title>Why</title>"));
   korvel::sim::SetSite("https://cert.test/",
                        korvel::sim::SiteEntry::CertificateError(
-                           ERR_CERT_AUTHORITY_INVALID, korvel::sim::MakeCertificate(SampleCertificate("cert.test")),
+                           ERR_CERT_AUTHORITY_INVALID, korvel::sim::MakeCertificate(SampleCertificateFields("cert.test")),
                            CERT_STATUS_AUTHORITY_INVALID, "<title>Secret</title>"));
   CefRefPtr<CefBrowser> browser = LoadedBrowser("");
   browser->GetMainFrame()->LoadURL("https://cert.test/");
@@ -234,8 +234,8 @@ TEST_F(RequestsTest, ClientCertificateSelection) {
   const Case cases[] = {{-2, false, 0}, {1, true, 1}, {-1, true, -1}};
   CefRefPtr<CefBrowser> browser = LoadedBrowser("");
   std::vector<CefRefPtr<CefX509Certificate>> offered = {
-      korvel::sim::MakeCertificate(SampleCertificate("first")),
-      korvel::sim::MakeCertificate(SampleCertificate("second"))};
+      korvel::sim::MakeCertificate(SampleCertificateFields("first")),
+      korvel::sim::MakeCertificate(SampleCertificateFields("second"))};
   for (const Case& c : cases) {
     client_->answers.select_certificate = c.handler_choice;
     auto ticket = korvel::sim::RequestClientCertificate(browser, false, "tls.test", 443, offered);

@@ -14,53 +14,53 @@ CefRefPtr<CefBinaryValue> Bytes(const std::string& bytes) { return CefBinaryValu
 
 class Principal : public CefX509CertPrincipal {
  public:
-  explicit Principal(PrincipalSpec spec) : spec_(std::move(spec)) {}
+  explicit Principal(PrincipalFields fields) : fields_(std::move(fields)) {}
 
   CefString GetDisplayName() override {
-    if (!spec_.common_name.empty()) return spec_.common_name;
-    if (!spec_.organization_names.empty()) return spec_.organization_names.front();
-    if (!spec_.organization_unit_names.empty()) return spec_.organization_unit_names.front();
+    if (!fields_.common_name.empty()) return fields_.common_name;
+    if (!fields_.organization_names.empty()) return fields_.organization_names.front();
+    if (!fields_.organization_unit_names.empty()) return fields_.organization_unit_names.front();
     return CefString();
   }
-  CefString GetCommonName() override { return spec_.common_name; }
-  CefString GetLocalityName() override { return spec_.locality_name; }
-  CefString GetStateOrProvinceName() override { return spec_.state_or_province_name; }
-  CefString GetCountryName() override { return spec_.country_name; }
+  CefString GetCommonName() override { return fields_.common_name; }
+  CefString GetLocalityName() override { return fields_.locality_name; }
+  CefString GetStateOrProvinceName() override { return fields_.state_or_province_name; }
+  CefString GetCountryName() override { return fields_.country_name; }
   void GetStreetAddresses(std::vector<CefString>& addresses) override {
-    addresses = ToCefStrings(spec_.street_addresses);
+    addresses = ToCefStrings(fields_.street_addresses);
   }
-  void GetOrganizationNames(std::vector<CefString>& names) override { names = ToCefStrings(spec_.organization_names); }
+  void GetOrganizationNames(std::vector<CefString>& names) override { names = ToCefStrings(fields_.organization_names); }
   void GetOrganizationUnitNames(std::vector<CefString>& names) override {
-    names = ToCefStrings(spec_.organization_unit_names);
+    names = ToCefStrings(fields_.organization_unit_names);
   }
   void GetDomainComponents(std::vector<CefString>& components) override {
-    components = ToCefStrings(spec_.domain_components);
+    components = ToCefStrings(fields_.domain_components);
   }
 
  private:
-  const PrincipalSpec spec_;
+  const PrincipalFields fields_;
   IMPLEMENT_REFCOUNTING(Principal);
 };
 
 class Certificate : public CefX509Certificate {
  public:
-  explicit Certificate(const CertificateSpec& spec) : spec_(spec) {
-    if (spec.subject) subject_ = new Principal(*spec.subject);
-    if (spec.issuer) issuer_ = new Principal(*spec.issuer);
+  explicit Certificate(const CertificateFields& fields) : fields_(fields) {
+    if (fields.subject) subject_ = new Principal(*fields.subject);
+    if (fields.issuer) issuer_ = new Principal(*fields.issuer);
   }
 
   CefRefPtr<CefX509CertPrincipal> GetSubject() override { return subject_; }
   CefRefPtr<CefX509CertPrincipal> GetIssuer() override { return issuer_; }
   CefRefPtr<CefBinaryValue> GetSerialNumber() override {
-    return spec_.serial_number ? Bytes(*spec_.serial_number) : nullptr;
+    return fields_.serial_number ? Bytes(*fields_.serial_number) : nullptr;
   }
-  CefTime GetValidStart() override { return spec_.valid_start; }
-  CefTime GetValidExpiry() override { return spec_.valid_expiry; }
-  CefRefPtr<CefBinaryValue> GetDEREncoded() override { return spec_.der ? Bytes(*spec_.der) : nullptr; }
-  CefRefPtr<CefBinaryValue> GetPEMEncoded() override { return spec_.pem ? Bytes(*spec_.pem) : nullptr; }
-  size_t GetIssuerChainSize() override { return spec_.issuer_chain_der.size(); }
-  void GetDEREncodedIssuerChain(IssuerChainBinaryList& chain) override { chain = Chain(spec_.issuer_chain_der); }
-  void GetPEMEncodedIssuerChain(IssuerChainBinaryList& chain) override { chain = Chain(spec_.issuer_chain_pem); }
+  CefTime GetValidStart() override { return fields_.valid_start; }
+  CefTime GetValidExpiry() override { return fields_.valid_expiry; }
+  CefRefPtr<CefBinaryValue> GetDEREncoded() override { return fields_.der ? Bytes(*fields_.der) : nullptr; }
+  CefRefPtr<CefBinaryValue> GetPEMEncoded() override { return fields_.pem ? Bytes(*fields_.pem) : nullptr; }
+  size_t GetIssuerChainSize() override { return fields_.issuer_chain_der.size(); }
+  void GetDEREncodedIssuerChain(IssuerChainBinaryList& chain) override { chain = Chain(fields_.issuer_chain_der); }
+  void GetPEMEncodedIssuerChain(IssuerChainBinaryList& chain) override { chain = Chain(fields_.issuer_chain_pem); }
 
  private:
   static IssuerChainBinaryList Chain(const std::vector<std::string>& encodings) {
@@ -69,7 +69,7 @@ class Certificate : public CefX509Certificate {
     return chain;
   }
 
-  const CertificateSpec spec_;
+  const CertificateFields fields_;
   CefRefPtr<CefX509CertPrincipal> subject_;
   CefRefPtr<CefX509CertPrincipal> issuer_;
   IMPLEMENT_REFCOUNTING(Certificate);
@@ -90,9 +90,9 @@ class SSLInfo : public CefSSLInfo {
 
 }  // namespace
 
-CefRefPtr<CefX509Certificate> MakeCertificate(const CertificateSpec& spec) {
-  if (spec.issuer_chain_der.size() != spec.issuer_chain_pem.size()) return nullptr;
-  return new Certificate(spec);
+CefRefPtr<CefX509Certificate> MakeCertificate(const CertificateFields& fields) {
+  if (fields.issuer_chain_der.size() != fields.issuer_chain_pem.size()) return nullptr;
+  return new Certificate(fields);
 }
 
 CefRefPtr<CefSSLInfo> MakeSSLInfo(cef_cert_status_t status, CefRefPtr<CefX509Certificate> certificate) {

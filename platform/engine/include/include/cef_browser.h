@@ -59,7 +59,7 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   // Creates a browser in a new window made from `windowInfo` and starts
   // loading `url` (none when empty). The browser is announced to the client's
   // life-span handler later, from the message loop. True when creation has
-  // started. UI thread only.
+  // started; from another thread creation starts from the loop.
   static bool CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
                             const CefBrowserSettings& settings, CefRefPtr<CefDictionaryValue> extra_info,
                             CefRefPtr<CefRequestContext> request_context);

@@ -30,8 +30,9 @@ class CefResourceManager : public base::RefCountedThreadSafe<CefResourceManager>
   void RemoveProviders(const std::string& identifier);
   void RemoveAllProviders();
 
-  // For CefResourceRequestHandler::OnBeforeResourceLoad: RV_CONTINUE at once
-  // (the request and callback untouched) when no provider serves the request.
+  // For CefResourceRequestHandler::OnBeforeResourceLoad: RV_CONTINUE at once,
+  // the request and the callback untouched (content providers answer without
+  // waiting).
   cef_return_value_t OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                           CefRefPtr<CefRequest> request, CefRefPtr<CefRequestCallback> callback);
   // For CefResourceRequestHandler::GetResourceHandler: the handler of the

@@ -11,7 +11,7 @@
 
 namespace korvel::sim {
 
-struct PrincipalSpec {
+struct PrincipalFields {
   std::string common_name;
   std::vector<std::string> organization_names;
   std::vector<std::string> organization_unit_names;
@@ -24,9 +24,9 @@ struct PrincipalSpec {
 
 // Every optional member left empty is absent from the certificate (its
 // getter answers null). Byte strings hold raw bytes.
-struct CertificateSpec {
-  std::optional<PrincipalSpec> subject;
-  std::optional<PrincipalSpec> issuer;
+struct CertificateFields {
+  std::optional<PrincipalFields> subject;
+  std::optional<PrincipalFields> issuer;
   std::optional<std::string> serial_number;
   CefTime valid_start;
   CefTime valid_expiry;
@@ -40,7 +40,7 @@ struct CertificateSpec {
 // A certificate as the engine reports it. The display name of a principal is
 // its common name, else its first organization, else its first unit. Null
 // when the two issuer-chain lists differ in length.
-CefRefPtr<CefX509Certificate> MakeCertificate(const CertificateSpec& spec);
+CefRefPtr<CefX509Certificate> MakeCertificate(const CertificateFields& fields);
 // Connection information with `status` and `certificate` (may be null).
 CefRefPtr<CefSSLInfo> MakeSSLInfo(cef_cert_status_t status, CefRefPtr<CefX509Certificate> certificate);
 
