@@ -48,7 +48,7 @@ bool ClientHandler::OnCertificateError(CefRefPtr<CefBrowser> browser, cef_errorc
   }
 
   // Whichever frame made the request, the main frame shows why it failed.
-  CefRefPtr<CefX509Certificate> certificate = ssl_info->GetX509Certificate();
+  CefRefPtr<CefX509Certificate> certificate = ssl_info ? ssl_info->GetX509Certificate() : nullptr;
   if (certificate) {
     ShowLoadErrorPage(browser->GetMainFrame(), url, cert_error,
                       CertificateInfoHtml(certificate, ssl_info->GetCertStatus()));
