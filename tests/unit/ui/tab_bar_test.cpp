@@ -1,0 +1,270 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <win32/headless_user.h>
+
+#include <memory>
+
+#include "ui/tab_bar_ui.h"
+#include "ui/tab_item_ui.h"
+#include "unit/ui/ui_test_support.h"
+
+using DuiLib::CControlUI;
+using ::testing::_;
+using ::testing::StrictMock;
+
+namespace {
+
+class MockTabBarCallback : public CTabBarCallback {
+ public:
+  MOCK_METHOD(void, OnTabClosed, (CTabBarUI*, int, int), (override));
+  MOCK_METHOD(void, OnTabSelected, (CTabBarUI*, int, int), (override));
+  MOCK_METHOD(void, OnTabAdd, (CTabBarUI*), (override));
+  MOCK_METHOD(void, OnTabDoubleClick, (CTabBarUI*, int), (override));
+};
+
+// A bar outside any window, initialised and holding `count` items.
+class TabBarTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    bar_ = std::make_unique<CTabBarUI>();
+    bar_->Init();
+  }
+  void TearDown() override {
+    bar_.reset();
+    UiTest::TearDown();
+  }
+  void AddItems(int count) {
+    for (int i = 0; i < count; ++i) {
+      bar_->AppendTab(new CTabItemUI(bar_.get()));
+    }
+  }
+  RECT ItemPos(int index) { return bar_->GetTabAt(index)->GetPos(); }
+
+  std::unique_ptr<CTabBarUI> bar_;
+};
+
+struct LayoutCase {
+  int items;
+  int tab_width;        // Expected width of every item.
+  int add_left;         // Expected left of the add button.
+};
+
+TEST_F(TabBarTest, LaysOutItemsAndAddButtonInAThousandPixelBar) {
+  const LayoutCase cases[] = {
+      {0, 0, 0},
+      {5, 100, 500},
+      {12, 81, 972},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.items);
+    SetUp();
+    AddItems(c.items);
+    bar_->SetPos(RECT{0, 0, 1000, 30});
+    EXPECT_EQ(bar_->GetCurTabWidth(), c.tab_width);
+    for (int i = 0; i < c.items; ++i) {
+      const RECT rc = ItemPos(i);
+      EXPECT_EQ(rc.left, i * c.tab_width);
+      EXPECT_EQ(rc.right - rc.left, c.tab_width);
+      EXPECT_EQ(rc.top, 0);
+      EXPECT_EQ(rc.bottom, 30);
+    }
+    const RECT add = bar_->GetAddButton()->GetPos();
+    EXPECT_EQ(add.left, c.add_left);
+    EXPECT_EQ(add.right, c.add_left + CTabBarUI::kAddButtonWidth);
+    EXPECT_EQ(add.bottom, 30);
+    TearDown();
+  }
+}
+
+TEST_F(TabBarTest, TooManyItemsMovesNothing) {
+  AddItems(32);  // 975 / 32 = 30, the minimum width.
+  bar_->SetPos(RECT{0, 0, 1000, 30});
+  ASSERT_EQ(bar_->GetCurTabWidth(), 30);
+  ASSERT_EQ(bar_->GetAddButton()->GetPos().left, 960);
+  AddItems(1);  // 975 / 33 = 29: the layout gives up.
+  EXPECT_EQ(bar_->GetCurTabWidth(), 30);
+  EXPECT_EQ(ItemPos(31).left, 930);
+  EXPECT_EQ(ItemPos(31).right, 960);
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 960);
+  EXPECT_EQ(ItemPos(32).right - ItemPos(32).left, 0);
+}
+
+TEST_F(TabBarTest, ColourAttributesAcceptAnOptionalHash) {
+  const wchar_t* values[] = {L"#FF112233", L"FF112233"};
+  for (const wchar_t* value : values) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(value)));
+    SetUp();
+    bar_->SetAttribute(L"TabSelColor", value);
+    bar_->SetAttribute(L"TabNorColor", value[0] == L'#' ? L"#FF445566" : L"FF445566");
+    AddItems(2);
+    bar_->SelectTab(bar_->GetTabAt(1));
+    bar_->SetPos(RECT{0, 0, 1000, 30});
+    EXPECT_EQ(bar_->GetTabAt(0)->GetBkColor(), 0xFF445566u);
+    EXPECT_EQ(bar_->GetTabAt(1)->GetBkColor(), 0xFF112233u);
+    TearDown();
+  }
+}
+
+struct RemoveCase {
+  int items;
+  int selected;  // -1: none.
+  int removed;
+  int reported_selection;
+};
+
+TEST_F(TabBarTest, RemovalReportsTheSelectionThatFollows) {
+  const RemoveCase cases[] = {
+      {3, 2, 2, 1},    // Selected last item: the new last one is selected.
+      {3, 0, 2, 0},    // Right of the selection: it stays.
+      {3, 2, 0, 1},    // Left of the selection: it shifts down.
+      {3, 1, 1, 1},    // Selected middle item: the last one is selected.
+      {3, -1, 1, -1},  // Nothing selected stays so.
+      {1, 0, 0, -1},   // The only item.
+  };
+  for (const RemoveCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.items << " items, selected " << c.selected << ", removed " << c.removed);
+    SetUp();
+    AddItems(c.items);
+    bar_->SetPos(RECT{0, 0, 1000, 30});
+    if (c.selected >= 0) bar_->SelectTab(bar_->GetTabAt(c.selected));
+    StrictMock<MockTabBarCallback> callback;
+    bar_->SetCallback(&callback);
+    EXPECT_CALL(callback, OnTabClosed(bar_.get(), c.removed, c.reported_selection));
+    bar_->RemoveTab(c.removed);
+    EXPECT_EQ(bar_->GetTabCount(), c.items - 1);
+    EXPECT_EQ(bar_->GetSelIndex(), c.reported_selection);
+    if (c.reported_selection >= 0) {
+      EXPECT_EQ(bar_->GetTabAt(c.reported_selection)->GetBkColor(), 0xFFFFFFFFu);
+    }
+    bar_->SetCallback(nullptr);
+    TearDown();
+  }
+}
+
+TEST_F(TabBarTest, RemovingTheOnlyItemLeavesTheAddButtonInPlace) {
+  AddItems(1);
+  bar_->SetPos(RECT{0, 0, 1000, 30});
+  bar_->RemoveTab(0);
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 100);
+}
+
+TEST_F(TabBarTest, OutOfRangeRemovalIsIgnored) {
+  AddItems(2);
+  StrictMock<MockTabBarCallback> callback;
+  bar_->SetCallback(&callback);
+  bar_->RemoveTab(-1);
+  bar_->RemoveTab(2);
+  EXPECT_EQ(bar_->GetTabCount(), 2);
+}
+
+TEST_F(TabBarTest, SelectingReportsPreviousAndNewIndex) {
+  AddItems(3);
+  StrictMock<MockTabBarCallback> callback;
+  bar_->SetCallback(&callback);
+  ::testing::InSequence order;
+  EXPECT_CALL(callback, OnTabSelected(bar_.get(), -1, 2));
+  EXPECT_CALL(callback, OnTabSelected(bar_.get(), 2, 0));
+  bar_->SelectTab(bar_->GetTabAt(2));
+  bar_->SelectTab(bar_->GetTabAt(0));
+  EXPECT_EQ(bar_->GetTabAt(2)->GetBkColor(), 0xFFF0F0F0u);
+  EXPECT_EQ(bar_->GetTabAt(0)->GetBkColor(), 0xFFFFFFFFu);
+}
+
+struct NotifyCase {
+  const wchar_t* type;
+  int item;              // Index of the item in lParam; -1: null; 9: not an item.
+  int count_after;
+  int selection_after;
+  int double_click_selection;  // -2: no double-click report.
+};
+
+TEST_F(TabBarTest, ItemReportsActOnTheItemInLParam) {
+  const NotifyCase cases[] = {
+      {L"TabItemClick", 0, 3, 0, -2},
+      {L"TabItemClick", -1, 3, 2, -2},
+      {L"TabItemClose", 0, 2, 1, -2},
+      {L"TabItemClose", 9, 3, 2, -2},
+      {L"TabItemClose", -1, 3, 2, -2},
+      {L"TabItemDbClick", 0, 3, 2, 2},  // The selection, not the clicked item.
+      {L"TabItemDbClick", -1, 3, 2, 2},
+      {L"click", 0, 3, 2, -2},
+  };
+  for (const NotifyCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(c.type)) << " item " << c.item);
+    SetUp();
+    AddItems(3);
+    bar_->SelectTab(bar_->GetTabAt(2));
+    ::testing::NiceMock<MockTabBarCallback> callback;
+    bar_->SetCallback(&callback);
+    if (c.double_click_selection != -2) {
+      EXPECT_CALL(callback, OnTabDoubleClick(bar_.get(), c.double_click_selection));
+    } else {
+      EXPECT_CALL(callback, OnTabDoubleClick(_, _)).Times(0);
+    }
+    CTabItemUI stranger(bar_.get());
+    CControlUI* item = c.item == 9 ? &stranger : (c.item < 0 ? nullptr : bar_->GetTabAt(c.item));
+    DuiLib::TNotifyUI notify;
+    notify.sType = c.type;
+    notify.pSender = bar_.get();
+    notify.lParam = reinterpret_cast<LPARAM>(item);
+    EXPECT_TRUE(bar_->OnTabNotify(&notify));
+    EXPECT_EQ(bar_->GetTabCount(), c.count_after);
+    EXPECT_EQ(bar_->GetSelIndex(), c.selection_after);
+    bar_->SetCallback(nullptr);
+    TearDown();
+  }
+}
+
+// A bar of three items in a small kit window, driven by the headless user.
+class TabBarWindowTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    bar_ = new CTabBarUI();
+    for (int i = 0; i < 3; ++i) bar_->AppendTab(new CTabItemUI(bar_));
+    ASSERT_TRUE(window_.Open(bar_, 600, 30));
+    bar_->SetCallback(&callback_);
+    ::MoveWindow(window_.GetHWND(), 0, 0, 600, 30, TRUE);
+    win32::RunUntilIdle();
+    bar_->SetPos(RECT{0, 0, 600, 30});
+  }
+
+  CTabBarUI* bar_ = nullptr;
+  ui_test::KitWindow window_;
+  ::testing::NiceMock<MockTabBarCallback> callback_;
+};
+
+TEST_F(TabBarWindowTest, ClickingAnItemSelectsIt) {
+  EXPECT_CALL(callback_, OnTabSelected(bar_, -1, 1));
+  ASSERT_TRUE(win32::user::ClickAt(window_.GetHWND(), 130, 15));
+  win32::RunUntilIdle();
+  EXPECT_EQ(bar_->GetSelIndex(), 1);
+}
+
+TEST_F(TabBarWindowTest, DoubleClickReportsTheCurrentSelection) {
+  bar_->SelectTab(bar_->GetTabAt(2));
+  EXPECT_CALL(callback_, OnTabDoubleClick(bar_, _)).WillOnce([this](CTabBarUI*, int selection) {
+    EXPECT_EQ(selection, bar_->GetSelIndex());
+  });
+  ASSERT_TRUE(win32::user::DoubleClickAt(window_.GetHWND(), 30, 15));
+  win32::RunUntilIdle();
+}
+
+TEST_F(TabBarWindowTest, CloseButtonRemovesItsItem) {
+  const RECT close = static_cast<CTabItemUI*>(bar_->GetTabAt(1))->GetCloseButton()->GetPos();
+  EXPECT_CALL(callback_, OnTabClosed(bar_, 1, -1));
+  ASSERT_TRUE(win32::user::ClickAt(window_.GetHWND(), (close.left + close.right) / 2, (close.top + close.bottom) / 2));
+  win32::RunUntilIdle();
+  EXPECT_EQ(bar_->GetTabCount(), 2);
+}
+
+TEST_F(TabBarWindowTest, AddButtonReportsAdd) {
+  const RECT add = bar_->GetAddButton()->GetPos();
+  EXPECT_EQ(add.left, 300);
+  EXPECT_CALL(callback_, OnTabAdd(bar_));
+  ASSERT_TRUE(win32::user::ClickAt(window_.GetHWND(), add.left + 10, 15));
+  win32::RunUntilIdle();
+}
+
+}  // namespace
