@@ -64,7 +64,10 @@ void CTabBarUI::Init() {
 }
 
 void CTabBarUI::SetPos(RECT rc, bool bNeedInvalidate) {
-  CContainerUI::SetPos(rc, bNeedInvalidate);
+  // The bar places every child itself: the container's own layout would
+  // stretch the items over the whole bar, and when there is no room
+  // LayoutTabs must leave them where they were.
+  CControlUI::SetPos(rc, bNeedInvalidate);
   LayoutTabs();
 }
 

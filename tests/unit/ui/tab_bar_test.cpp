@@ -88,6 +88,16 @@ TEST_F(TabBarTest, TooManyItemsMovesNothing) {
   EXPECT_EQ(ItemPos(31).right, 960);
   EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 960);
   EXPECT_EQ(ItemPos(32).right - ItemPos(32).left, 0);
+
+  // A new position for the bar (a window resize) moves nothing either.
+  bar_->SetPos(RECT{0, 0, 1000, 30});
+  EXPECT_EQ(bar_->GetCurTabWidth(), 30);
+  EXPECT_EQ(ItemPos(0).left, 0);
+  EXPECT_EQ(ItemPos(0).right, 30);
+  EXPECT_EQ(ItemPos(31).left, 930);
+  EXPECT_EQ(ItemPos(31).right, 960);
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 960);
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().right, 985);
 }
 
 TEST_F(TabBarTest, ColourAttributesAcceptAnOptionalHash) {
