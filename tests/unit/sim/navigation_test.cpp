@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "unit/sim/sim_fixture.h"
 #include "win32/paths.h"
 
@@ -87,12 +88,8 @@ class NavigationOutcomeTest : public NavigationTest, public ::testing::WithParam
     korvel::sim::SetSite("https://gone.test/", korvel::sim::SiteEntry::Page("<title>Gone</title>", 404));
     korvel::sim::SetSite("https://refused.test/",
                          korvel::sim::SiteEntry::NetError(ERR_CONNECTION_REFUSED, "refused here"));
-    file_ = std::filesystem::path(::testing::TempDir()) / "korvel sim page.htm";
+    file_ = dir_ / "korvel sim page.htm";
     std::ofstream(file_) << "<title>From disk</title>";
-  }
-  void TearDown() override {
-    std::filesystem::remove(file_);
-    NavigationTest::TearDown();
   }
 
   std::string Substitute(std::string text) const {
@@ -107,6 +104,8 @@ class NavigationOutcomeTest : public NavigationTest, public ::testing::WithParam
     return text;
   }
 
+  // Private to this test: cases run in parallel processes.
+  korvel::testing::TempDir dir_{"korvel-sim-page"};
   std::filesystem::path file_;
 };
 
