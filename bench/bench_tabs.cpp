@@ -60,7 +60,7 @@ bool PlayStep(Run& run) {
   CTabBarUI* bar = wnd->GetTabBar();
   switch (run.step++) {
     case 0:  // Warm-up page, so that first-use costs stay out of the figures.
-      wnd->OpenPage(CMainWnd::NewTabPagePath(), true);
+      wnd->OpenPage(wnd->NewTabPagePath(), true);
       return true;
     case 1:
       bar->RemoveTab(bar->GetTabCount() - 1);
@@ -73,7 +73,7 @@ bool PlayStep(Run& run) {
   const int pair_step = run.step - 3;
   if (pair_step < 2 * kPages) {
     if (pair_step % 2 == 0) {
-      wnd->OpenPage(CMainWnd::NewTabPagePath(), true);
+      wnd->OpenPage(wnd->NewTabPagePath(), true);
     } else {
       bar->RemoveTab(bar->GetTabCount() - 1);
     }
@@ -85,7 +85,7 @@ bool PlayStep(Run& run) {
     run.rss_before_kb = ResidentKb();
     run.start = std::chrono::steady_clock::now();
     for (int i = 0; i < kPages; ++i) {
-      wnd->OpenPage(CMainWnd::NewTabPagePath(), true);
+      wnd->OpenPage(wnd->NewTabPagePath(), true);
     }
     return true;
   }

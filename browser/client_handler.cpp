@@ -13,13 +13,11 @@ RequestPolicySettings g_request_policy_settings;
 int ClientHandler::s_browserCount = 0;
 
 ClientHandler::ClientHandler(Delegate* delegate)
-    : m_mouseCursorChangeDisabled(false), m_delegate(nullptr), m_initialNavigation(true) {
-  m_initialNavigation = true;
-  m_delegate = delegate;
-  m_resourceManager = new CefResourceManager();
-  m_mouseCursorChangeDisabled =
-      CefCommandLine::GetGlobalCommandLine()->HasSwitch("mouse-cursor-change-disabled");
-}
+    : m_mouseCursorChangeDisabled(
+          CefCommandLine::GetGlobalCommandLine()->HasSwitch("mouse-cursor-change-disabled")),
+      m_resourceManager(new CefResourceManager()),
+      m_delegate(delegate),
+      m_initialNavigation(true) {}
 
 void ClientHandler::SetRequestPolicySettings(const RequestPolicySettings& settings) {
   g_request_policy_settings = settings;

@@ -8,7 +8,6 @@
 
 #include <cwchar>
 
-#include "app/exe_directory.h"
 #include "include/cef_app.h"
 #include "ui/tab_item_ui.h"
 
@@ -16,8 +15,9 @@ using namespace DuiLib;
 
 const wchar_t kProductDisplayName[] = L"Tolmira";
 
-CMainWnd::CMainWnd(std::wstring start_address)
+CMainWnd::CMainWnd(std::wstring start_address, std::wstring exe_directory)
     : m_startAddress(std::move(start_address)),
+      m_exeDirectory(std::move(exe_directory)),
       m_nid{},
       m_bWebClosed(false),
       m_pStatusText(nullptr),
@@ -45,10 +45,13 @@ CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass) {
   return nullptr;
 }
 
-std::wstring CMainWnd::NewTabPagePath() { return g_exeDirectory + L"Html\\NewTab.htm"; }
+std::wstring CMainWnd::NewTabPagePath() const { return m_exeDirectory + L"Html\\NewTab.htm"; }
 
 void CMainWnd::InitWindow() {
-  m_pTabWeb = static_cast<CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_web"));
+  // The skin decides what "tab_web" is; anything but a tab layout leaves the
+  // window without pages rather than treating it as one.
+  CControlUI* tab_web = m_PaintManager.FindControl(L"tab_web");
+  m_pTabWeb = tab_web ? static_cast<CTabLayoutUI*>(tab_web->GetInterface(DUI_CTR_TABLAYOUT)) : nullptr;
   CControlUI* tab_bar = m_PaintManager.FindControl(L"tab_bar");
   m_pTabBar = tab_bar ? dynamic_cast<CTabBarUI*>(tab_bar) : nullptr;
   if (m_pTabBar) {
@@ -145,6 +148,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     case UM_TRAYICON:
       OnTrayMessage(lParam);
       break;
+    case WM_ENDSESSION:
+      // The desktop ends the program: leave as "退出" does, once.
+      if (wParam && !m_bWebClosed) {
+        ExitProgram();
+      }
+      break;
     default:
       break;
   }
@@ -152,10 +161,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 }
 
 void CMainWnd::OnSizeMessage(WPARAM wParam, LPARAM lParam) {
-  if (wParam == SIZE_MINIMIZED || !m_pTabWeb || m_pTabWeb->GetCount() == 0) {
+  if (wParam == SIZE_MINIMIZED) {
     return;
   }
-  if (auto* page = dynamic_cast<CChromePage*>(m_pTabWeb->GetItemAt(m_pTabWeb->GetCurSel()))) {
+  if (CChromePage* page = GetCurrentPage()) {
     page->ResizeBrowser(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
   }
 }

@@ -18,8 +18,9 @@ extern const wchar_t kProductDisplayName[];
 
 class CMainWnd : public DuiLib::WindowImplBase, public CCefWebCallback, public CTabBarCallback {
  public:
-  // `start_address` is the page the first tab opens.
-  explicit CMainWnd(std::wstring start_address);
+  // `start_address` is the page the first tab opens; `exe_directory` is the
+  // executable's folder with a trailing backslash, where "Html" lives.
+  CMainWnd(std::wstring start_address, std::wstring exe_directory);
 
   static const UINT UM_RESERVED = WM_USER + 201;
   static const UINT UM_OPEN_URL = WM_USER + 202;
@@ -69,15 +70,17 @@ class CMainWnd : public DuiLib::WindowImplBase, public CCefWebCallback, public C
   void CloseAllWeb();
 
   // The local new-tab page beside the executable.
-  static std::wstring NewTabPagePath();
+  std::wstring NewTabPagePath() const;
 
   DuiLib::CTabLayoutUI* GetTabWeb() const { return m_pTabWeb; }
   CTabBarUI* GetTabBar() const { return m_pTabBar; }
   DuiLib::CControlUI* GetStatusText() const { return m_pStatusText; }
 
- private:
+ protected:
+  // The window deletes itself on its final message.
   ~CMainWnd() override;
 
+ private:
   void OnSizeMessage(WPARAM wParam, LPARAM lParam);
   void OnZoomWheel(WPARAM wParam);
   void ExitProgram();
@@ -86,6 +89,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public CCefWebCallback, public C
   DuiLib::CControlUI* TabItemFor(int index);
 
   std::wstring m_startAddress;
+  std::wstring m_exeDirectory;
   NOTIFYICONDATAW m_nid;
   bool m_bWebClosed;
   DuiLib::CControlUI* m_pStatusText;

@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <cstdlib>
 
+#include "ui/tab_item_ui.h"
+
 using namespace DuiLib;
 
 namespace {
@@ -143,6 +145,16 @@ void CTabBarUI::SetTabText(int nIndex, LPCTSTR pstrText) {
   }
 }
 
+int CTabBarUI::GetTabIndexById(UINT_PTR nTabId) const {
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    auto* item = static_cast<CTabItemUI*>(m_items[i]->GetInterface(L"TabItem"));
+    if (item && item->GetTabId() == nTabId) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 int CTabBarUI::GetTabIndex(CControlUI* pItem) const {
   for (size_t i = 0; i < m_items.size(); ++i) {
     if (m_items[i] == pItem) {
@@ -182,15 +194,16 @@ bool CTabBarUI::OnTabNotify(void* pParam) {
   if (notify->pSender != this) {
     return true;
   }
-  auto* item = reinterpret_cast<CControlUI*>(notify->lParam);
+  // A queued report may outlive its item, and a new item may live at the
+  // same address by then: only the id identifies the item.
+  const int index = GetTabIndexById(static_cast<UINT_PTR>(notify->wParam));
   if (notify->sType == L"TabItemClose") {
-    const int index = GetTabIndex(item);
     if (index != -1) {
       RemoveTab(index);
     }
   } else if (notify->sType == L"TabItemClick") {
-    if (item) {
-      SelectTab(item);
+    if (index != -1) {
+      SelectTab(m_items[index]);
     }
   } else if (notify->sType == L"TabItemDbClick") {
     if (m_pCallback) {

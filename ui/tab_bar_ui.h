@@ -23,6 +23,8 @@ class CTabBarUI : public DuiLib::CContainerUI {
   void RemoveTab(int nIndex);
   void SetTabText(int nIndex, LPCTSTR pstrText);
   int GetTabIndex(DuiLib::CControlUI* pItem) const;
+  // The index of the living tab item with this id, -1 when there is none.
+  int GetTabIndexById(UINT_PTR nTabId) const;
 
   // Appends a tab item at the end (the bar has no other way to gain items).
   void AppendTab(DuiLib::CControlUI* pItem);

@@ -6,9 +6,13 @@ namespace {
 const wchar_t kCloseButtonAttributes[] =
     L"float=\"true\" text=\"×\" tooltip=\"关闭\" textcolor=\"#FF475569\" "
     L"hottextcolor=\"#FF0F172A\" hotbkcolor=\"#FFE2E8F0\"";
+UINT_PTR NextTabId() {
+  static UINT_PTR s_nLastId = 0;
+  return ++s_nLastId;
+}
 }  // namespace
 
-CTabItemUI::CTabItemUI(CControlUI* pBar) : m_pBar(pBar), m_pCloseBtn(new CButtonUI()) {
+CTabItemUI::CTabItemUI(CControlUI* pBar) : m_nTabId(NextTabId()), m_pBar(pBar), m_pCloseBtn(new CButtonUI()) {
   m_pCloseBtn->ApplyAttributeList(kCloseButtonAttributes);
   m_pCloseBtn->SetName(L"tab_item_close");
   Add(m_pCloseBtn);
@@ -62,7 +66,8 @@ void CTabItemUI::Report(LPCTSTR pstrType, bool bAsync) {
     return;
   }
   // Reports that may remove a tab travel through the queue, so no item is
-  // destroyed while one of its own events is still being dispatched; the bar
-  // only compares the item pointer of such a report against its items.
-  manager->SendNotify(m_pBar, pstrType, 0, reinterpret_cast<LPARAM>(this), bAsync);
+  // destroyed while one of its own events is still being dispatched. By the
+  // time such a report arrives the item may be gone, so the bar finds it by
+  // its id and never by the pointer in lParam.
+  manager->SendNotify(m_pBar, pstrType, static_cast<WPARAM>(m_nTabId), reinterpret_cast<LPARAM>(this), bAsync);
 }

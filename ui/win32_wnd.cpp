@@ -102,8 +102,15 @@ bool CWin32Wnd::CreateBrowser(CefRefPtr<CefClient>& client, CefWindowInfo& windo
 }
 
 void CWin32Wnd::OnSize(int width, int height) {
-  if (m_browser) {
-    ::MoveWindow(m_browser->GetHost()->GetWindowHandle(), 0, 0, width, height, TRUE);
+  if (!m_browser) {
+    return;
+  }
+  // The announced browser may have closed since, or may answer no host: move
+  // only a browser window this window still holds.
+  CefRefPtr<CefBrowserHost> host = m_browser->GetHost();
+  HWND browser_window = host ? host->GetWindowHandle() : nullptr;
+  if (browser_window && ::IsWindow(browser_window) && ::GetParent(browser_window) == m_hWnd) {
+    ::MoveWindow(browser_window, 0, 0, width, height, TRUE);
   }
 }
 

@@ -1,16 +1,18 @@
 #include "uikit/markup.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <pugixml.hpp>
+#include <win32/file_read.h>
 #include <win32/paths.h>
 
 #include "debug_log.h"
 #include "uikit/paint_manager.h"
 
 namespace DuiLib {
+
+namespace {
+// Far above any real skin; a larger file is not one.
+constexpr std::size_t kMaxSkinFileBytes = 8u << 20;
+}  // namespace
 
 struct CMarkup::Impl {
   pugi::xml_document document;
@@ -68,25 +70,21 @@ bool CMarkup::LoadFromFile(LPCTSTR pstrFilename) {
   }
   const CDuiString path = IsAbsoluteWindowsPath(name) ? name : CPaintManagerUI::GetResourcePath() + name;
   const std::optional<std::string> posix = win32::ToPosixPath(path.str());
-  std::ifstream in;
-  if (posix) {
-    in.open(*posix, std::ios::binary);
-  }
-  if (!posix || !in) {
-    const int error = errno;
-    impl_->error.Format(L"cannot open skin file \"%s\" (%S)", path.GetData(),
-                        posix ? std::strerror(error) : "not a path of this system");
+  if (!posix) {
+    impl_->error.Format(L"cannot open skin file \"%s\" (not a path of this system)", path.GetData());
     detail::DebugLine(L"%s", impl_->error.GetData());
     return false;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    impl_->error.Format(L"cannot read skin file \"%s\"", path.GetData());
+  const win32::FileContents file = win32::ReadRegularFile(*posix, kMaxSkinFileBytes);
+  if (!file.ok()) {
+    const bool missing = file.error == ERROR_FILE_NOT_FOUND || file.error == ERROR_PATH_NOT_FOUND;
+    impl_->error.Format(missing ? L"cannot open skin file \"%s\" (%S)" : L"cannot read skin file \"%s\": it %S",
+                        path.GetData(), file.problem.c_str());
     detail::DebugLine(L"%s", impl_->error.GetData());
     return false;
   }
-  pugi::xml_parse_result result =
-      impl_->document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+  pugi::xml_parse_result result = impl_->document.load_buffer(file.bytes.data(), file.bytes.size(),
+                                                              pugi::parse_default, pugi::encoding_auto);
   if (!result) {
     Release();
     impl_->error.Format(L"skin file \"%s\" is not well-formed XML: %s", path.GetData(),

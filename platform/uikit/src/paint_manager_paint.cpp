@@ -1,7 +1,8 @@
 // Layout, painting and the images of the skin folder.
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <set>
+#include <win32/file_read.h>
 #include <win32/paths.h>
 
 #include "debug_log.h"
@@ -24,13 +25,16 @@ bool FirstReportOf(const CDuiString& path) {
   return reported.insert(path.str()).second;
 }
 
+// Far above any real skin image; a larger file is not one.
+constexpr std::size_t kMaxImageFileBytes = 32u << 20;
+
 // Width and height from a PNG file's header; zero when it is not a PNG.
-void ReadPngSize(const std::string& posix_path, TImageInfo& info) {
-  std::ifstream in(posix_path, std::ios::binary);
+void ReadPngSize(const std::string& bytes, TImageInfo& info) {
   unsigned char header[24] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof(header))) {
+  if (bytes.size() < sizeof(header)) {
     return;
   }
+  std::memcpy(header, bytes.data(), sizeof(header));
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   for (int i = 0; i < 8; ++i) {
     if (header[i] != kSignature[i]) {
@@ -118,11 +122,22 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR pstrFile) {
   if (found != images_.end()) {
     return found->second.get();
   }
-  const DWORD attributes = ::GetFileAttributesW(path);
   const std::optional<std::string> posix = win32::ToPosixPath(path.str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !posix) {
+  win32::FileContents contents;
+  if (posix) {
+    contents = win32::ReadRegularFile(*posix, kMaxImageFileBytes);
+  }
+  if (!posix || contents.error == ERROR_FILE_NOT_FOUND || contents.error == ERROR_PATH_NOT_FOUND) {
     if (FirstReportOf(path)) {
       detail::DebugLine(L"image file \"%s\" not found (looked for \"%s\")", file.GetData(), path.GetData());
+    }
+    images_[path] = nullptr;
+    return nullptr;
+  }
+  if (!contents.ok()) {
+    if (FirstReportOf(path)) {
+      detail::DebugLine(L"image file \"%s\" cannot be used: \"%s\" %S", file.GetData(), path.GetData(),
+                        contents.problem.c_str());
     }
     images_[path] = nullptr;
     return nullptr;
@@ -130,7 +145,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR pstrFile) {
   auto info = std::make_unique<TImageInfo>();
   info->sFile = file;
   info->sPath = path;
-  ReadPngSize(*posix, *info);
+  ReadPngSize(contents.bytes, *info);
   const TImageInfo* result = info.get();
   images_[path] = std::move(info);
   return result;

@@ -12,7 +12,7 @@ namespace {
 // The main window used only as the factory of its skin's elements.
 class MainFactory : public DuiLib::IDialogBuilderCallback {
  public:
-  MainFactory() : main_(new CMainWnd(L"")) {}
+  MainFactory() : main_(new CMainWnd(L"", L"")) {}
   ~MainFactory() { main_->OnFinalMessage(nullptr); }
   DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override { return main_->CreateControl(pstrClass); }
 

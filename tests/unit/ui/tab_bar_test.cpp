@@ -183,19 +183,23 @@ TEST_F(TabBarTest, SelectingReportsPreviousAndNewIndex) {
 
 struct NotifyCase {
   const wchar_t* type;
-  int item;              // Index of the item in lParam; -1: null; 9: not an item.
+  int item;              // Index of the reporting item; -1: no id; 9: not in the bar; 7: a removed item.
   int count_after;
   int selection_after;
   int double_click_selection;  // -2: no double-click report.
 };
 
-TEST_F(TabBarTest, ItemReportsActOnTheItemInLParam) {
+TEST_F(TabBarTest, ItemReportsActOnTheItemWithTheirId) {
   const NotifyCase cases[] = {
       {L"TabItemClick", 0, 3, 0, -2},
       {L"TabItemClick", -1, 3, 2, -2},
       {L"TabItemClose", 0, 2, 1, -2},
       {L"TabItemClose", 9, 3, 2, -2},
       {L"TabItemClose", -1, 3, 2, -2},
+      // A second close report of a tab already closed, while a living tab
+      // sits at the address the report carries, closes nothing.
+      {L"TabItemClose", 7, 3, 2, -2},
+      {L"TabItemClick", 7, 3, 2, -2},
       {L"TabItemDbClick", 0, 3, 2, 2},  // The selection, not the clicked item.
       {L"TabItemDbClick", -1, 3, 2, 2},
       {L"click", 0, 3, 2, -2},
@@ -203,7 +207,22 @@ TEST_F(TabBarTest, ItemReportsActOnTheItemInLParam) {
   for (const NotifyCase& c : cases) {
     SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(c.type)) << " item " << c.item);
     SetUp();
-    AddItems(3);
+    AddItems(c.item == 7 ? 4 : 3);
+    UINT_PTR id = 0;
+    CControlUI* address = nullptr;
+    CTabItemUI stranger(bar_.get());
+    if (c.item == 7) {
+      auto* gone = static_cast<CTabItemUI*>(bar_->GetTabAt(3));
+      id = gone->GetTabId();
+      bar_->RemoveTab(3);
+      address = bar_->GetTabAt(0);  // Stands for a new tab at the freed address.
+    } else if (c.item == 9) {
+      id = stranger.GetTabId();
+      address = &stranger;
+    } else if (c.item >= 0) {
+      id = static_cast<CTabItemUI*>(bar_->GetTabAt(c.item))->GetTabId();
+      address = bar_->GetTabAt(c.item);
+    }
     bar_->SelectTab(bar_->GetTabAt(2));
     ::testing::NiceMock<MockTabBarCallback> callback;
     bar_->SetCallback(&callback);
@@ -212,12 +231,11 @@ TEST_F(TabBarTest, ItemReportsActOnTheItemInLParam) {
     } else {
       EXPECT_CALL(callback, OnTabDoubleClick(_, _)).Times(0);
     }
-    CTabItemUI stranger(bar_.get());
-    CControlUI* item = c.item == 9 ? &stranger : (c.item < 0 ? nullptr : bar_->GetTabAt(c.item));
     DuiLib::TNotifyUI notify;
     notify.sType = c.type;
     notify.pSender = bar_.get();
-    notify.lParam = reinterpret_cast<LPARAM>(item);
+    notify.wParam = static_cast<WPARAM>(id);
+    notify.lParam = reinterpret_cast<LPARAM>(address);
     EXPECT_TRUE(bar_->OnTabNotify(&notify));
     EXPECT_EQ(bar_->GetTabCount(), c.count_after);
     EXPECT_EQ(bar_->GetSelIndex(), c.selection_after);

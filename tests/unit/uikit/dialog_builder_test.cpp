@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -131,6 +134,11 @@ TEST_F(DialogBuilderTest, BadSkinsGiveNullAndALine) {
   skin.Write("broken.xml", "<Window><VerticalLayout></Window>");
   skin.Write("empty.xml", "");
   skin.Write("no_controls.xml", "<Window size=\"1,1\"><Font/></Window>");
+  // Installation data a careless copy or a hostile user may leave: none of
+  // these may hang, throw or be taken for a skin.
+  ASSERT_EQ(0, ::mkdir(skin.PosixPath("folder.xml").c_str(), 0700));
+  ASSERT_EQ(0, ::mkfifo(skin.PosixPath("fifo.xml").c_str(), 0600));
+  ASSERT_EQ(0, ::truncate((skin.Write("huge.xml", ""), skin.PosixPath("huge.xml")).c_str(), 64 << 20));
   struct Case {
     const wchar_t* xml;
     std::vector<std::wstring> line;  // words of the expected debug line
@@ -139,6 +147,9 @@ TEST_F(DialogBuilderTest, BadSkinsGiveNullAndALine) {
       {L"broken.xml", {L"broken.xml", L"not well-formed"}},
       {L"empty.xml", {L"empty.xml", L"not well-formed"}},
       {L"no_controls.xml", {L"no control"}},
+      {L"folder.xml", {L"folder.xml", L"is a folder"}},
+      {L"fifo.xml", {L"fifo.xml", L"is a pipe"}},
+      {L"huge.xml", {L"huge.xml", L"is larger than"}},
       {L"<VerticalLayout><Label></VerticalLayout>", {L"not well-formed"}},
       {L"<Unknown/>", {L"unknown skin element <Unknown>"}},
       {L"", {L"without a name"}},

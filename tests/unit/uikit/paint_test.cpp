@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,20 @@ TEST_F(PaintTest, MissingImagesAreReportedOnceAndSkipped) {
   EXPECT_TRUE(Contains(L"text 0,0,400,300 still drawn"));
   EXPECT_EQ(1u, DebugLinesWith({file, L"not found"}).size());
   EXPECT_EQ(nullptr, host_.pm.GetImageEx(file.c_str()));
+}
+
+TEST_F(PaintTest, ImageThatIsNoFileIsReportedAndSkipped) {
+  CPaintManagerUI::SetResourcePath(skin_.WindowsPath().c_str());
+  ASSERT_EQ(0, ::mkfifo(skin_.PosixPath("pipe.png").c_str(), 0600));
+  ASSERT_EQ(0, ::mkdir(skin_.PosixPath("folder.png").c_str(), 0700));
+  struct Case {
+    const wchar_t* file;
+    const wchar_t* problem;
+  } const cases[] = {{L"pipe.png", L"is a pipe"}, {L"folder.png", L"is a folder"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(nullptr, host_.pm.GetImageEx(c.file)) << c.file;
+    EXPECT_EQ(1u, DebugLinesWith({c.file, c.problem}).size()) << c.file;
+  }
 }
 
 TEST_F(PaintTest, FirstPaintAnnouncesTheWindow) {

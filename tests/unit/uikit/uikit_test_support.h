@@ -107,6 +107,8 @@ class SkinFolder {
   std::wstring WindowsPath() const;
   void Write(const std::string& file, const std::string& content) const;
   void WritePng(const std::string& file, int width, int height) const;
+  // The POSIX path of `file` inside the folder, for tests that make odd files.
+  std::string PosixPath(const std::string& file) const { return posix_dir_ + "/" + file; }
 
  private:
   std::wstring name_;

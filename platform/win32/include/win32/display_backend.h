@@ -20,6 +20,9 @@ struct MonitorGeometry {
   std::wstring device;
 };
 
+// The one full-HD primary monitor a display without screens of its own shows.
+MonitorGeometry DefaultMonitor();
+
 enum class ShowState { Hidden, Normal, Minimized, Maximized };
 
 struct WindowDescription {

@@ -26,18 +26,26 @@ HeadlessDisplay* Headless() { return dynamic_cast<HeadlessDisplay*>(Installed().
 
 }  // namespace win32
 
+namespace win32 {
+
+MonitorGeometry DefaultMonitor() {
+  MonitorGeometry monitor;
+  monitor.monitor = RECT{0, 0, 1920, 1080};
+  monitor.work = RECT{0, 0, 1920, 1040};
+  monitor.primary = true;
+  monitor.device = L"\\\\.\\DISPLAY1";
+  return monitor;
+}
+
+}  // namespace win32
+
 namespace win32::detail {
 
 std::vector<MonitorGeometry> AllMonitors() {
   auto monitors = Display().Monitors();
   if (monitors.empty()) {
     // A backend that knows no screen still gets a usable one.
-    MonitorGeometry fallback;
-    fallback.monitor = RECT{0, 0, 1920, 1080};
-    fallback.work = RECT{0, 0, 1920, 1040};
-    fallback.primary = true;
-    fallback.device = L"\\\\.\\DISPLAY1";
-    monitors.push_back(fallback);
+    monitors.push_back(DefaultMonitor());
   }
   return monitors;
 }

@@ -7,12 +7,7 @@
 namespace win32 {
 
 HeadlessDisplay::HeadlessDisplay() {
-  MonitorGeometry monitor;
-  monitor.monitor = RECT{0, 0, 1920, 1080};
-  monitor.work = RECT{0, 0, 1920, 1040};
-  monitor.primary = true;
-  monitor.device = L"\\\\.\\DISPLAY1";
-  monitors_.push_back(monitor);
+  monitors_.push_back(DefaultMonitor());
   cursor_ = POINT{960, 540};
 }
 

@@ -1,7 +1,7 @@
 // Icons and cursors: handles that remember what they were loaded from.
 #include <windows.h>
 
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -10,6 +10,7 @@
 #include "resources/icon_table.h"
 #include "resources/rc_script.h"
 #include "win32/display_backend.h"
+#include "win32/file_read.h"
 #include "win32/paths.h"
 #include "win32/resources.h"
 
@@ -50,9 +51,11 @@ HICON Add(const IconDescription& description) {
 // The size of the first image of an .ico/.cur file; no value when the file
 // is missing or is not one.
 std::optional<SIZE> FirstImageSize(const std::string& path, bool cursor) {
-  std::ifstream file(path, std::ios::binary);
+  // Icons of any size fit; a larger file is not one.
+  const FileContents file = ReadRegularFile(path, 16u << 20);
   unsigned char header[6 + 16] = {};
-  if (!file.read(reinterpret_cast<char*>(header), sizeof(header))) return std::nullopt;
+  if (!file.ok() || file.bytes.size() < sizeof(header)) return std::nullopt;
+  std::memcpy(header, file.bytes.data(), sizeof(header));
   const int reserved = header[0] | (header[1] << 8);
   const int type = header[2] | (header[3] << 8);
   const int count = header[4] | (header[5] << 8);

@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "kernel/module.h"
+#include "win32/file_read.h"
 #include "win32/resources.h"
 
 namespace win32::detail {
@@ -26,9 +27,10 @@ std::string& Override() {
 
 // Script files may be UTF-16LE with a byte-order mark, as editors save them.
 std::string ReadAsUtf8(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::string();
-  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // A resource script is a few lines; a larger file is not one.
+  const FileContents file = ReadRegularFile(path, 1u << 20);
+  if (!file.ok()) return std::string();
+  const std::string& raw = file.bytes;
   if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
     std::wstring wide;
     for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {

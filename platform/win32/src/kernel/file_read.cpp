@@ -1,0 +1,99 @@
+#include "win32/file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "win32/profile.h"
+
+namespace win32 {
+namespace {
+
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+FileContents Failure(DWORD error, std::string problem) {
+  FileContents result;
+  result.error = error;
+  result.problem = std::move(problem);
+  return result;
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a pipe, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  return "is not a regular file";
+}
+
+}  // namespace
+
+DWORD ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return ERROR_PATH_NOT_FOUND;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_ACCESS_DENIED;
+  }
+}
+
+FileContents ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+  // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) {
+    const int error = errno;
+    return Failure(ErrorFromErrno(error), std::strerror(error));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    const int error = errno;
+    return Failure(ErrorFromErrno(error), std::strerror(error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return Failure(ERROR_ACCESS_DENIED, KindOf(info.st_mode));
+  }
+  const std::string too_large = "is larger than " + std::to_string(max_bytes) + " bytes";
+  if (static_cast<std::size_t>(info.st_size) > max_bytes) {
+    return Failure(ERROR_FILE_TOO_LARGE, too_large);
+  }
+  FileContents result;
+  result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      return Failure(ErrorFromErrno(error), std::strerror(error));
+    }
+    if (n == 0) break;
+    result.bytes.append(chunk, static_cast<std::size_t>(n));
+    if (result.bytes.size() > max_bytes) {  // The file grew while we read it.
+      return Failure(ERROR_FILE_TOO_LARGE, too_large);
+    }
+  }
+  return result;
+}
+
+}  // namespace win32

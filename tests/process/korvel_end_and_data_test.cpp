@@ -1,0 +1,107 @@
+// The built korvel as a desktop treats it: asked to end by a signal, and
+// started from an installation whose data files are not files.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "process/child_process.h"
+#include "process/private_installation.h"
+#include "process/scoped_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvel_test::ChildProcess;
+using korvel_test::ErrorOutput;
+using korvel_test::PrivateInstallation;
+using korvel_test::ScopedEnvironment;
+using korvel_test::WaitForMainWindow;
+
+constexpr char kClosedPages[] = "CloseAllWeb() pChromePage->Close();";
+
+class KorvelProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(install_.Ready());
+    // The program's debug output on standard error, where the test reads it.
+    environment_.Set("KORVEL_DEBUG_OUTPUT", "1");
+  }
+
+  PrivateInstallation install_;
+  ScopedEnvironment environment_;
+};
+
+class KorvelSignalTest : public KorvelProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KorvelSignalTest, EndsAsTheTrayExitDoes) {
+  ChildProcess instance("korvel", {}, ErrorOutput::kKept);
+  ASSERT_TRUE(instance.Started());
+  ASSERT_NE(WaitForMainWindow(instance), nullptr);
+  ASSERT_EQ(0, ::kill(instance.Pid(), GetParam()));
+  EXPECT_EQ(instance.FinishAndWait(), std::optional<int>(0));
+  EXPECT_NE(std::string::npos, instance.ErrorText().find(kClosedPages)) << instance.ErrorText();
+  EXPECT_EQ(::FindWindowW(L"MainWndClass", nullptr), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KorvelSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(KorvelProcessTest, SignalBeforeAnyWindowTakesItsUsualEffect) {
+  // A sub-process has no window to close: the signal ends it as it always did.
+  ChildProcess helper("korvel", {"--type=renderer"});
+  ASSERT_TRUE(helper.Started());
+  // Whether it has already ended or not, it must not outlive the signal.
+  ::kill(helper.Pid(), SIGTERM);
+  const std::optional<int> code = helper.FinishAndWait();
+  EXPECT_TRUE(!code || *code == 0);
+  EXPECT_FALSE(helper.Running());
+}
+
+struct OddDataCase {
+  const char* label;
+  const char* file;  // Inside the installation.
+  bool fifo;         // Else a folder.
+  const char* problem;
+};
+
+class KorvelOddDataTest : public KorvelProcessTest, public ::testing::WithParamInterface<OddDataCase> {};
+
+TEST_P(KorvelOddDataTest, StartsWithTheFallbacksOfAMissingFileAndSaysWhy) {
+  const fs::path path = install_.Dir() / GetParam().file;
+  fs::remove(path);
+  if (GetParam().fifo) {
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+  } else {
+    ASSERT_TRUE(fs::create_directory(path));
+  }
+  ChildProcess instance("korvel", {}, ErrorOutput::kKept);
+  ASSERT_TRUE(instance.Started());
+  // The window appears: nothing waits on the pipe or gives up on the folder.
+  ASSERT_NE(WaitForMainWindow(instance), nullptr);
+  EXPECT_NE(std::string::npos, instance.ErrorText(GetParam().problem).find(GetParam().problem))
+      << instance.ErrorText();
+  // The instance answers: a second start hands over and leaves.
+  ChildProcess second("korvel", {});
+  ASSERT_TRUE(second.Started());
+  EXPECT_EQ(second.FinishAndWait(), std::optional<int>(0));
+  EXPECT_TRUE(instance.Running());
+  ::kill(instance.Pid(), SIGTERM);
+  EXPECT_EQ(instance.FinishAndWait(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KorvelOddDataTest,
+    ::testing::Values(OddDataCase{"SkinFileIsAPipe", "Skin/MainWnd.xml", true, "is a pipe"},
+                      OddDataCase{"SkinFileIsAFolder", "Skin/MainWnd.xml", false, "is a folder"},
+                      OddDataCase{"SkinImageIsAPipe", "Skin/tab_add.png", true, "is a pipe"},
+                      OddDataCase{"PageSkinIsAPipe", "Skin/ChromePage.xml", true, "is a pipe"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
