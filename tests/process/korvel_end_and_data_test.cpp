@@ -104,4 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
                       OddDataCase{"PageSkinIsAPipe", "Skin/ChromePage.xml", true, "is a pipe"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(KorvelInstallationFolder, NameWindowsCannotSpellStillFindsEverythingBesideTheExecutable) {
+  // A backslash and a Latin-1 byte: legal in a POSIX folder name.
+  PrivateInstallation install("Korvel\\caf\xE9");
+  ASSERT_TRUE(install.Ready());
+  ScopedEnvironment environment;
+  environment.Set("KORVEL_DEBUG_OUTPUT", "1");
+  ChildProcess instance("korvel", {}, ErrorOutput::kKept);
+  ASSERT_TRUE(instance.Started());
+  ASSERT_NE(WaitForMainWindow(instance), nullptr);
+  EXPECT_TRUE(fs::is_directory(install.Dir() / "Cache")) << "the cache belongs beside the executable";
+  ::kill(instance.Pid(), SIGTERM);
+  EXPECT_EQ(instance.FinishAndWait(), std::optional<int>(0));
+  const std::string errors = instance.ErrorText();
+  EXPECT_EQ(std::string::npos, errors.find("skin file")) << errors;
+  EXPECT_EQ(std::string::npos, errors.find("not found")) << errors;
+}
+
 }  // namespace

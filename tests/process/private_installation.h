@@ -19,18 +19,22 @@ namespace korvel_test {
 
 class PrivateInstallation {
  public:
-  PrivateInstallation() : dir_("korvel-install") {
+  // `folder`, when given, is a folder inside the temporary directory that
+  // holds the installation.
+  explicit PrivateInstallation(const std::string& folder = "") : dir_("korvel-install") {
     if (!dir_.ok()) return;
     namespace fs = std::filesystem;
+    path_ = folder.empty() ? dir_.path() : dir_ / folder;
     const fs::path bin = BinDirectory();
     std::error_code error;
-    fs::copy_file(bin / "korvel", dir_ / "korvel", error);
+    fs::create_directories(path_, error);
+    fs::copy_file(bin / "korvel", path_ / "korvel", error);
     for (const char* data : {"Skin", "Html"}) {
-      fs::copy(bin / data, dir_ / data, fs::copy_options::recursive, error);
+      fs::copy(bin / data, path_ / data, fs::copy_options::recursive, error);
     }
     const char* previous = ::getenv("KORVEL_TEST_BIN_DIR");
     previous_ = previous ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("KORVEL_TEST_BIN_DIR", dir_.path().c_str(), 1);
+    ::setenv("KORVEL_TEST_BIN_DIR", path_.c_str(), 1);
   }
   ~PrivateInstallation() {
     if (previous_) {
@@ -42,11 +46,12 @@ class PrivateInstallation {
   PrivateInstallation(const PrivateInstallation&) = delete;
   PrivateInstallation& operator=(const PrivateInstallation&) = delete;
 
-  bool Ready() const { return dir_.ok() && std::filesystem::exists(dir_ / "korvel"); }
-  const std::filesystem::path& Dir() const { return dir_.path(); }
+  bool Ready() const { return dir_.ok() && std::filesystem::exists(path_ / "korvel"); }
+  const std::filesystem::path& Dir() const { return path_; }
 
  private:
   korvel::testing::TempDir dir_;
+  std::filesystem::path path_;
   std::optional<std::string> previous_;
 };
 

@@ -1,10 +1,12 @@
 // Icons from the module's resource script, system icons and cursors.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "win32/resources.h"
 #include "win32_test_support.h"
 
@@ -23,9 +25,8 @@ class IconTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    char pattern[] = "/tmp/korvel-icons-XXXXXX";
-    dir_ = mkdtemp(pattern);
     std::filesystem::create_directory(dir_ + "/res");
+    ::mkfifo((dir_ + "/pipe.ico").c_str(), 0600);
     WriteIcon(dir_ + "/res/korvel.ico", 48, 48);
     std::ofstream(dir_ + "/not-an-icon.ico") << "hello";
     std::ofstream(dir_ + "/resources.rc") << "// comment line\n"
@@ -36,14 +37,12 @@ class IconTest : public WindowTest {
                                              "MAINICON ICON \"res/korvel.ico\"\n"
                                              "108 ICON \"not-an-icon.ico\"\n"
                                              "109 ICON \"missing.ico\"\n"
+                                             "111 ICON \"pipe.ico\"\n"
                                              "STRINGTABLE\nBEGIN\n  110 \"text\"\nEND\n";
     win32::SetResourceScriptForTesting(dir_ + "/resources.rc");
   }
-  void TearDown() override {
-    WindowTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string dir_;
+  korvel::testing::TempDir temp_{"korvel-icons"};
+  std::string dir_ = temp_.path().string();
   HINSTANCE module_ = GetModuleHandleW(nullptr);
 };
 
@@ -82,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Names, IconLookupTest,
                                            Lookup{"Unknown", MAKEINTRESOURCEW(999), ERROR_RESOURCE_NAME_NOT_FOUND},
                                            Lookup{"NotAnIcon", MAKEINTRESOURCEW(108), ERROR_RESOURCE_DATA_NOT_FOUND},
                                            Lookup{"MissingFile", MAKEINTRESOURCEW(109), ERROR_RESOURCE_DATA_NOT_FOUND},
+                                           // A pipe must neither block nor pass for an icon.
+                                           Lookup{"PipeInPlaceOfTheFile", MAKEINTRESOURCEW(111),
+                                                  ERROR_RESOURCE_DATA_NOT_FOUND},
                                            Lookup{"InsideABlock", MAKEINTRESOURCEW(110),
                                                   ERROR_RESOURCE_NAME_NOT_FOUND}),
                          [](const auto& info) { return info.param.name; });

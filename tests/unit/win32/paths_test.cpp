@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "win32/paths.h"
 
 namespace {
@@ -35,6 +36,24 @@ TEST(ToWindowsPathTest, MapsBack) {
   EXPECT_EQ(win32::ToWindowsPath("/"), L"Z:\\");
   EXPECT_EQ(win32::ToWindowsPath("rel/dir"), L"rel\\dir");
   EXPECT_EQ(*win32::ToPosixPath(win32::ToWindowsPath("/a b/ü")), "/a b/ü");
+}
+
+// POSIX names Windows could not spell keep every byte through a round trip.
+TEST(ToWindowsPathTest, CarriesBackslashesAndBytesThatAreNotUtf8) {
+  struct Case {
+    std::string posix;
+    std::wstring windows;
+  } const cases[] = {
+      {"/opt/a\\b/korvel", L"Z:\\opt\\a\uF05Cb\\korvel"},
+      {"/opt/\xFF\xFE/x", L"Z:\\opt\\\uF0FF\uF0FE\\x"},
+      {"/opt/caf\xE9/x", L"Z:\\opt\\caf\uF0E9\\x"},             // Latin-1, not UTF-8.
+      {"/opt/\xE6\x96/\xE6\x96\xB0", L"Z:\\opt\\\uF0E6\uF096\\新"},  // Truncated, then whole.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posix);
+    EXPECT_EQ(win32::ToWindowsPath(c.posix), c.windows);
+    EXPECT_EQ(win32::ToPosixPath(c.windows), c.posix);
+  }
 }
 
 std::wstring ExpectedModulePath() {
@@ -73,12 +92,8 @@ TEST(ModuleHandleTest, MainModuleIsFixedAndNonNull) {
 
 class DirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/korvel-win32-XXXXXX";
-    root_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string root_;
+  korvel::testing::TempDir dir_{"korvel-win32"};
+  std::string root_ = dir_.path().string();
 };
 
 TEST_F(DirectoryTest, CreatesThroughDriveZAndReportsExisting) {

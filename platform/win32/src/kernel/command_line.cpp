@@ -108,15 +108,15 @@ std::vector<std::wstring> ProcessArguments() {
   std::size_t start = 0;
   while (start < raw.size()) {
     const std::size_t end = raw.find('\0', start);
-    arguments.push_back(win32::detail::FromUtf8(raw.substr(start, end - start)));
+    const std::string argument = raw.substr(start, end - start);
+    // The program as Windows shows it: a drive path (which keeps every byte).
+    arguments.push_back(arguments.empty() && !argument.empty() && argument[0] == '/'
+                            ? win32::ToWindowsPath(argument)
+                            : win32::detail::FromUtf8(argument));
     if (end == std::string::npos) break;
     start = end + 1;
   }
   if (arguments.empty()) arguments.push_back(win32::ToWindowsPath(win32::detail::ExecutablePath()));
-  // The program as Windows shows it: a drive path.
-  if (!arguments[0].empty() && arguments[0][0] == L'/') {
-    arguments[0] = win32::ToWindowsPath(win32::detail::ToUtf8(arguments[0]));
-  }
   return arguments;
 }
 

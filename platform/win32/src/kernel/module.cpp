@@ -35,8 +35,8 @@ using namespace win32::detail;
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   if (lpModuleName == nullptr) return MainModule();
-  const std::wstring path = FromUtf8(ExecutablePath());
-  const std::wstring file = path.substr(path.rfind(L'/') + 1);
+  const std::wstring path = win32::ToWindowsPath(ExecutablePath());
+  const std::wstring file = path.substr(path.rfind(L'\\') + 1);
   std::wstring asked = lpModuleName;
   const auto separator = asked.find_last_of(L"\\/");
   if (separator != std::wstring::npos) asked = asked.substr(separator + 1);

@@ -1,16 +1,40 @@
 // Windows paths over POSIX: drive Z: is the root.
+//
+// POSIX names may hold what Windows names cannot: a backslash, or bytes that
+// are not UTF-8. Each such character or byte c is carried as the private-use
+// character U+F000 + c, so that every POSIX path maps to a Windows path and
+// back to the same bytes.
 #include <string>
+#include <string_view>
 
-#include "core/text.h"
 #include "win32/paths.h"
+#include "win32/utf.h"
 
 namespace win32 {
+namespace {
+
+constexpr wchar_t kCarried = 0xF000;
+
+std::string EncodePosix(std::wstring_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (wchar_t c : path) {
+    if (c == kCarried + L'\\' || (c >= kCarried + 0x80 && c <= kCarried + 0xFF)) {
+      out.push_back(static_cast<char>(c - kCarried));
+    } else {
+      utf::AppendUtf8(static_cast<char32_t>(c), out);
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 std::optional<std::string> ToPosixPath(const std::wstring& windows_path) {
   std::wstring path = windows_path;
   if (path.empty()) return std::nullopt;
   if (path.rfind(L"\\\\?\\", 0) == 0) path = path.substr(4);
-  if (path[0] == L'/') return detail::ToUtf8(path);
+  if (path[0] == L'/') return EncodePosix(path);
   if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return std::nullopt;  // UNC
   std::wstring rest = path;
   bool absolute = false;
@@ -24,13 +48,24 @@ std::optional<std::string> ToPosixPath(const std::wstring& windows_path) {
     if (c == L'\\') c = L'/';
   }
   if (absolute && (rest.empty() || rest[0] != L'/')) rest = L"/" + rest;
-  return detail::ToUtf8(rest);
+  return EncodePosix(rest);
 }
 
 std::wstring ToWindowsPath(const std::string& posix_path) {
-  std::wstring path = detail::FromUtf8(posix_path);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
+  std::wstring path;
+  path.reserve(posix_path.size());
+  for (std::size_t at = 0; at < posix_path.size();) {
+    const std::size_t start = at;
+    const std::optional<char32_t> c = utf::DecodeUtf8(posix_path, at);
+    if (!c) {
+      for (std::size_t k = start; k < at; ++k) path.push_back(kCarried + static_cast<unsigned char>(posix_path[k]));
+    } else if (*c == U'/') {
+      path.push_back(L'\\');
+    } else if (*c == U'\\') {
+      path.push_back(kCarried + L'\\');
+    } else {
+      path.push_back(static_cast<wchar_t>(*c));
+    }
   }
   if (!path.empty() && path[0] == L'\\') path = L"Z:" + path;
   return path;

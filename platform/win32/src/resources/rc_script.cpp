@@ -11,6 +11,7 @@
 #include "kernel/module.h"
 #include "win32/file_read.h"
 #include "win32/resources.h"
+#include "win32/utf.h"
 
 namespace win32::detail {
 namespace {
@@ -32,12 +33,7 @@ std::string ReadAsUtf8(const std::string& path) {
   if (!file.ok()) return std::string();
   const std::string& raw = file.bytes;
   if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
-    std::wstring wide;
-    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
-      const char32_t unit = static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8);
-      wide += static_cast<wchar_t>(unit);
-    }
-    return ToUtf8(wide);
+    return ToUtf8(utf::Utf16ToWideLenient(utf::Utf16Units(std::string_view(raw).substr(2), false)));
   }
   if (raw.rfind("\xEF\xBB\xBF", 0) == 0) return raw.substr(3);
   return raw;

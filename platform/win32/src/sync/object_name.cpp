@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "win32/utf.h"
+
 namespace win32::sync {
 namespace {
 
@@ -15,8 +17,6 @@ bool PassesThrough(wchar_t c) {
          c == L'-';
 }
 
-bool IsScalarValue(std::uint32_t c) { return c < 0x110000 && (c < 0xD800 || c > 0xDFFF); }
-
 void AppendEscapedByte(std::string& out, std::uint8_t byte) {
   out += '%';
   out += kHex[byte >> 4];
@@ -29,21 +29,9 @@ void AppendHex(std::string& out, std::uint64_t value, int digits) {
 
 // UTF-8 bytes, each escaped as %XX.
 void AppendEscapedScalar(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    AppendEscapedByte(out, static_cast<std::uint8_t>(c));
-  } else if (c < 0x800) {
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  } else {
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0xF0 | (c >> 18)));
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-    AppendEscapedByte(out, static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-  }
+  std::string bytes;
+  utf::AppendUtf8(c, bytes);
+  for (char byte : bytes) AppendEscapedByte(out, static_cast<std::uint8_t>(byte));
 }
 
 // Two independent 64-bit FNV-1a passes; names come from this user's own
@@ -71,7 +59,7 @@ std::optional<std::string> ObjectFileName(std::string_view kind, std::wstring_vi
     auto unit = static_cast<std::uint32_t>(c);
     if (PassesThrough(c)) {
       escaped += static_cast<char>(c);
-    } else if (IsScalarValue(unit)) {
+    } else if (utf::IsScalarValue(unit)) {
       AppendEscapedScalar(escaped, unit);
     } else {
       // Not a character at all: kept distinct from every escaped character.
