@@ -1,5 +1,7 @@
 #include "app/win_main.h"
 
+#include <cstdio>
+
 #include "app/client_app_browser.h"
 #include "app/client_app_other.h"
 #include "app/client_app_renderer.h"
@@ -18,13 +20,17 @@ const wchar_t kInstanceMutexName[] = L"Korvel";
 const wchar_t kMainWindowClass[] = L"MainWndClass";
 
 // A second start hands over to the running instance: its window comes back
-// to its normal place and to the front.
+// to its normal place and to the front. When that instance cannot be reached
+// the person who started this one is told, rather than left with nothing.
 void ActivateRunningInstance() {
   HWND running = ::FindWindowW(kMainWindowClass, nullptr);
   if (running) {
     ::ShowWindow(running, SW_RESTORE);
-    ::SetForegroundWindow(running);
+    if (::SetForegroundWindow(running)) {
+      return;
+    }
   }
+  std::fprintf(stderr, "korvel: another instance is already running, but its window could not be reached\n");
 }
 
 void FillSettings(CefSettings& settings) {
@@ -54,7 +60,10 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmd
       }
       // Held, never released, for the whole life of the first instance.
       HANDLE instance_mutex = ::CreateMutexW(nullptr, TRUE, kInstanceMutexName);
-      if (instance_mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+      if (!instance_mutex) {
+        std::fprintf(stderr, "korvel: the single-instance lock is unavailable (error %lu); starting without it\n",
+                     static_cast<unsigned long>(::GetLastError()));
+      } else if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         ::ReleaseMutex(instance_mutex);
         ActivateRunningInstance();
         return 0;
@@ -96,7 +105,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmd
   DuiLib::CWndShadow::Initialize(hInstance);
 
   // Deletes itself on its final message, which also ends the loop.
-  auto* main_window = new CMainWnd(client::StartAddress(app_settings.start_host));
+  auto* main_window = new CMainWnd(client::StartAddress(app_settings.start_host), g_exeDirectory);
   main_window->Create(nullptr, kProductDisplayName, WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
   main_window->CenterWindow();

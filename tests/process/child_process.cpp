@@ -22,7 +22,8 @@ std::string BinDirectory() {
   return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           ErrorOutput errors) {
   // A child that died must fail the test, not kill it through a write to its pipe.
   ::signal(SIGPIPE, SIG_IGN);
   int input[2];
@@ -44,11 +45,17 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  int error_pipe[2] = {-1, -1};
+  if (errors == ErrorOutput::kKept && ::pipe2(error_pipe, O_CLOEXEC) == 0) {
+    posix_spawn_file_actions_adddup2(&actions, error_pipe[1], STDERR_FILENO);
+  }
   pid_t pid = -1;
   if (::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
   ::close(input[0]);
   ::close(output[1]);
+  if (error_pipe[1] >= 0) ::close(error_pipe[1]);
+  errors_from_child_ = error_pipe[0];
   to_child_ = input[1];
   from_child_ = output[0];
 }
@@ -57,6 +64,7 @@ ChildProcess::~ChildProcess() {
   Kill();
   if (to_child_ >= 0) ::close(to_child_);
   if (from_child_ >= 0) ::close(from_child_);
+  if (errors_from_child_ >= 0) ::close(errors_from_child_);
 }
 
 bool ChildProcess::WriteLine(const std::string& line) {
@@ -118,6 +126,25 @@ void ChildProcess::Kill() {
   int status = 0;
   ::waitpid(pid_, &status, 0);
   status_ = status;
+}
+
+std::string ChildProcess::ErrorText(const std::string& expected, int guard_ms) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(guard_ms);
+  while (errors_from_child_ >= 0 && (expected.empty() || errors_.find(expected) == std::string::npos)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd entry{errors_from_child_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
+    char chunk[512];
+    const ssize_t n = ::read(errors_from_child_, chunk, sizeof(chunk));
+    if (n <= 0) {
+      ::close(errors_from_child_);
+      errors_from_child_ = -1;
+      break;
+    }
+    errors_.append(chunk, static_cast<std::size_t>(n));
+  }
+  return errors_;
 }
 
 }  // namespace korvel_test

@@ -15,11 +15,15 @@ namespace korvel_test {
 // directory of the running test program.
 std::string BinDirectory();
 
+// Whether the child's standard error is kept for the test or shared with it.
+enum class ErrorOutput { kShared, kKept };
+
 class ChildProcess {
  public:
   // Starts `program` (a name in BinDirectory()) with `arguments`; it inherits
   // the environment, including this process's private runtime directory.
-  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               ErrorOutput errors = ErrorOutput::kShared);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -39,11 +43,17 @@ class ChildProcess {
   // was killed by a signal or did not end within the guard.
   std::optional<int> FinishAndWait(int guard_ms = 10000);
   void Kill();
+  // What the child wrote to standard error (ErrorOutput::kKept): everything
+  // up to its end, or as soon as it holds `expected` while it still runs;
+  // what came within `guard_ms` otherwise.
+  std::string ErrorText(const std::string& expected = "", int guard_ms = 10000);
 
  private:
   pid_t pid_ = -1;
   int to_child_ = -1;
   int from_child_ = -1;
+  int errors_from_child_ = -1;
+  std::string errors_;
   std::string buffered_;
   std::optional<int> status_;
 };

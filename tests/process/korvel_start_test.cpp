@@ -13,66 +13,14 @@
 #include <string>
 
 #include "process/child_process.h"
+#include "process/private_installation.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using korvel_test::ChildProcess;
-
-// A copy of korvel with its Skin and Html beside it; KORVEL_TEST_BIN_DIR
-// points at it while the object lives.
-class PrivateInstallation {
- public:
-  PrivateInstallation() {
-    std::string pattern = (fs::temp_directory_path() / "korvel-install-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      return;
-    }
-    dir_ = pattern;
-    const fs::path bin = korvel_test::BinDirectory();
-    std::error_code error;
-    fs::copy_file(bin / "korvel", dir_ / "korvel", error);
-    for (const char* data : {"Skin", "Html"}) {
-      fs::copy(bin / data, dir_ / data, fs::copy_options::recursive, error);
-    }
-    const char* previous = ::getenv("KORVEL_TEST_BIN_DIR");
-    previous_ = previous ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("KORVEL_TEST_BIN_DIR", dir_.c_str(), 1);
-  }
-  ~PrivateInstallation() {
-    if (previous_) {
-      ::setenv("KORVEL_TEST_BIN_DIR", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("KORVEL_TEST_BIN_DIR");
-    }
-    std::error_code ignored;
-    if (!dir_.empty()) {
-      fs::remove_all(dir_, ignored);
-    }
-  }
-
-  bool Ready() const { return !dir_.empty() && fs::exists(dir_ / "korvel"); }
-  const fs::path& Dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-  std::optional<std::string> previous_;
-};
-
-// Polls for the main window of a running instance; the wait only guards
-// against a hung child.
-HWND WaitForMainWindow(ChildProcess& instance) {
-  for (int i = 0; i < 400; ++i) {
-    if (HWND hwnd = ::FindWindowW(L"MainWndClass", nullptr)) {
-      return hwnd;
-    }
-    if (!instance.Running()) {
-      return nullptr;
-    }
-    ::usleep(50 * 1000);
-  }
-  return nullptr;
-}
+using korvel_test::PrivateInstallation;
+using korvel_test::WaitForMainWindow;
 
 class SubProcessStart : public ::testing::TestWithParam<const char*> {};
 

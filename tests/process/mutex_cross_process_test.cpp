@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "../../platform/win32/src/ipc/ipc.h"
+#include "../../platform/win32/src/sync/object_name.h"
 #include "process/child_process.h"
+#include "process/eventually.h"
 
 namespace {
 
@@ -69,6 +73,48 @@ TEST_F(CrossProcessMutexTest, AnotherProcessWaitsForOurRelease) {
   EXPECT_EQ("WAITED 0", holder.ReadLineStartingWith("WAITED"));
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(mutex, 0));
 }
+
+enum class Removed { kFile, kDirectory };
+
+struct RemovedCase {
+  const char* label;
+  Removed removed;
+};
+
+class RemovedFileTest : public CrossProcessMutexTest, public ::testing::WithParamInterface<RemovedCase> {};
+
+// A temp cleaner or a person may remove the shared file, or its directory,
+// while a process owns the mutex; the next process to open the name must
+// still find it owned.
+TEST_P(RemovedFileTest, OwnerMakesItAgainAndStillOwnsIt) {
+  ChildProcess holder("korvel_mutex_holder", {name_, "owned"});
+  ASSERT_EQ("CREATED error=0", StartHolder(holder));
+  const std::filesystem::path directory = win32::ipc::RuntimeDirectory();
+  const std::filesystem::path file = directory / win32::sync::ObjectFileName("mutex", Wide(name_)).value_or("?");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::error_code error;
+  if (GetParam().removed == Removed::kFile) {
+    ASSERT_TRUE(std::filesystem::remove(file, error)) << error.message();
+  } else {
+    ASSERT_GT(std::filesystem::remove_all(directory, error), 0u) << error.message();
+  }
+
+  ASSERT_TRUE(korvel_test::Eventually([&] { return std::filesystem::exists(file); }));
+  HANDLE mutex = Create(FALSE);
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(mutex, 0)) << "the holder still owns it";
+
+  holder.WriteLine("RELEASE");
+  EXPECT_EQ("RELEASED 1", holder.ReadLineStartingWith("RELEASED").value_or("").substr(0, 10));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, INFINITE));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemovedFileTest,
+                         ::testing::Values(RemovedCase{"File", Removed::kFile},
+                                           RemovedCase{"Directory", Removed::kDirectory}),
+                         [](const ::testing::TestParamInfo<RemovedCase>& info) { return std::string(info.param.label); });
 
 enum class Ending { kKilled, kReturnedFromMain };
 

@@ -29,6 +29,8 @@ class PrivateInstallation {
     std::error_code error;
     fs::create_directories(path_, error);
     fs::copy_file(bin / "korvel", path_ / "korvel", error);
+    // The helper that holds a lock without a window, for tests that need one.
+    fs::copy_file(bin / "korvel_mutex_holder", path_ / "korvel_mutex_holder", error);
     for (const char* data : {"Skin", "Html"}) {
       fs::copy(bin / data, path_ / data, fs::copy_options::recursive, error);
     }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "process/fake_instance.h"
+#include "process/raw_client.h"
 
 namespace {
 
@@ -64,6 +67,25 @@ INSTANTIATE_TEST_SUITE_P(FromEveryState, SecondStartTest,
                          [](const ::testing::TestParamInfo<StartStateCase>& info) {
                            return std::string(info.param.state);
                          });
+
+// Connections of the same user that never say anything (a stuck client, a
+// port scanner of sorts) must not keep a second start from its answer.
+TEST(SecondStartTest, RaisesTheWindowWithAHundredIdleConnectionsOpen) {
+  FakeInstance first("minimized");
+  ASSERT_EQ("READY guard=owned", first.ReadyLine());
+  std::vector<std::unique_ptr<korvel_test::RawClient>> idle;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(std::make_unique<korvel_test::RawClient>(first.SocketPath()));
+    ASSERT_TRUE(idle.back()->Connected()) << i;
+  }
+
+  const SecondStart second = RunSecondStart();
+  ASSERT_NE(nullptr, second.window);
+  EXPECT_TRUE(second.was_visible);
+  EXPECT_TRUE(second.brought_forward);
+  EXPECT_EQ("STATE visible=1 iconic=0 zoomed=0 foreground=1", first.State());
+  CloseHandle(second.guard);
+}
 
 TEST(FirstStartTest, FindsNoMutexAndNoWindow) {
   HANDLE guard = CreateMutexW(nullptr, TRUE, L"Korvel");

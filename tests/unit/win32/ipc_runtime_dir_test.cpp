@@ -8,39 +8,39 @@
 #include <string>
 
 #include "../../../platform/win32/src/ipc/runtime_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using win32::ipc::ResolvedRuntimeDirectory;
 using win32::ipc::ResolveRuntimeDirectory;
+using win32::ipc::RuntimeDirectoryPlaces;
 
 enum class Xdg { kUnset, kPrivate, kPrivateWithTrailingSlash, kRelative, kMissing, kGroupWritable };
 // What already sits where the runtime directory goes.
 enum class Existing { kNothing, kPrivateDirectory, kOpenDirectory, kSymlinkToPrivateDirectory, kFile, kForeignDirectory };
-enum class Outcome { kUnderXdg, kUnderTemp, kRefused };
+// The user's cache folder, where the fallback goes.
+enum class Cache { kPrivate, kMissing, kOpen, kForeign, kUnknown };
+enum class Outcome { kUnderXdg, kUnderTemp, kUnderCache, kRefused };
 
 struct DirCase {
   const char* label;
   Xdg xdg;
   Existing existing;
   Outcome outcome;
+  Cache cache = Cache::kPrivate;
 };
 
 class RuntimeDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvel-dir-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    xdg_ = root_ / "xdg";
-    temp_ = root_ / "tmp";
+    ASSERT_TRUE(root_.ok());
     fs::create_directory(xdg_);
     fs::create_directory(temp_);
+    fs::create_directory(home_);
     ::chmod(xdg_.c_str(), 0700);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    ::chmod(home_.c_str(), 0700);
   }
 
   std::optional<std::string> XdgValue(Xdg xdg) {
@@ -62,8 +62,36 @@ class RuntimeDirectoryTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  std::optional<std::string> CacheValue(Cache cache) {
+    switch (cache) {
+      case Cache::kPrivate:
+        fs::create_directory(cache_);
+        return cache_.string();
+      case Cache::kMissing:
+        return cache_.string();
+      case Cache::kOpen:
+        fs::create_directory(cache_);
+        ::chmod(cache_.c_str(), 0777);
+        return cache_.string();
+      case Cache::kForeign:
+        fs::create_directory(cache_);
+        EXPECT_EQ(::chown(cache_.c_str(), 65534, 65534), 0);
+        return cache_.string();
+      case Cache::kUnknown:
+        return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
   fs::path Expected(Outcome outcome) const {
-    return outcome == Outcome::kUnderXdg ? xdg_ / "korvel" : temp_ / ("korvel-" + std::to_string(::geteuid()));
+    switch (outcome) {
+      case Outcome::kUnderXdg:
+        return xdg_ / "korvel";
+      case Outcome::kUnderCache:
+        return cache_ / "korvel" / "run";
+      default:
+        return temp_ / ("korvel-" + std::to_string(::geteuid()));
+    }
   }
 
   void Place(Existing existing, const fs::path& at) {
@@ -94,31 +122,41 @@ class RuntimeDirectoryTest : public ::testing::Test {
     }
   }
 
-  fs::path root_;
-  fs::path xdg_;
-  fs::path temp_;
+  korvel::testing::TempDir root_{"korvel-dir-test"};
+  fs::path xdg_ = root_ / "xdg";
+  fs::path temp_ = root_ / "tmp";
+  fs::path home_ = root_ / "home";
+  fs::path cache_ = home_ / ".cache";
 };
 
 class RuntimeDirectoryCaseTest : public RuntimeDirectoryTest, public ::testing::WithParamInterface<DirCase> {};
 
 TEST_P(RuntimeDirectoryCaseTest, UsesOnlyAPrivateDirectoryOfOurs) {
   const DirCase& c = GetParam();
-  if (c.existing == Existing::kForeignDirectory && ::geteuid() != 0) GTEST_SKIP() << "needs root to chown";
-  const std::optional<std::string> xdg = XdgValue(c.xdg);
-  const Outcome place_under = c.outcome == Outcome::kRefused
-                                  ? (c.xdg == Xdg::kPrivate ? Outcome::kUnderXdg : Outcome::kUnderTemp)
-                                  : c.outcome;
-  Place(c.existing, Expected(place_under));
+  if ((c.existing == Existing::kForeignDirectory || c.cache == Cache::kForeign) && ::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to chown";
+  }
+  RuntimeDirectoryPlaces places;
+  places.xdg_runtime_dir = XdgValue(c.xdg);
+  places.temp_root = temp_.string();
+  places.cache_home = CacheValue(c.cache);
+  // Where the existing thing goes: the shared directory the case passes over, or uses.
+  const Outcome shared = c.xdg == Xdg::kPrivate || c.xdg == Xdg::kPrivateWithTrailingSlash ? Outcome::kUnderXdg
+                                                                                           : Outcome::kUnderTemp;
+  Place(c.existing, Expected(shared));
 
-  const std::string directory = ResolveRuntimeDirectory(xdg, temp_.string());
+  const ResolvedRuntimeDirectory resolved = ResolveRuntimeDirectory(places);
 
   if (c.outcome == Outcome::kRefused) {
-    EXPECT_EQ("", directory);
+    EXPECT_EQ("", resolved.path);
+    EXPECT_NE("", resolved.shared_refused);
+    EXPECT_NE("", resolved.fallback_refused);
     return;
   }
-  EXPECT_EQ(Expected(c.outcome).string(), directory);
+  EXPECT_EQ(Expected(c.outcome).string(), resolved.path);
+  EXPECT_EQ(c.outcome == Outcome::kUnderCache, !resolved.shared_refused.empty()) << resolved.shared_refused;
   struct stat info {};
-  ASSERT_EQ(::lstat(directory.c_str(), &info), 0);
+  ASSERT_EQ(::lstat(resolved.path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(0700u, info.st_mode & 07777);
   EXPECT_EQ(::geteuid(), info.st_uid);
@@ -136,31 +174,60 @@ INSTANTIATE_TEST_SUITE_P(
                       DirCase{"GroupWritableXdgIgnored", Xdg::kGroupWritable, Existing::kNothing,
                               Outcome::kUnderTemp},
                       DirCase{"TempReused", Xdg::kUnset, Existing::kPrivateDirectory, Outcome::kUnderTemp},
-                      DirCase{"OpenModeRefused", Xdg::kPrivate, Existing::kOpenDirectory, Outcome::kRefused},
-                      DirCase{"SymlinkRefused", Xdg::kPrivate, Existing::kSymlinkToPrivateDirectory,
-                              Outcome::kRefused},
-                      DirCase{"FileRefused", Xdg::kPrivate, Existing::kFile, Outcome::kRefused},
-                      DirCase{"ForeignOwnerRefused", Xdg::kPrivate, Existing::kForeignDirectory, Outcome::kRefused},
-                      DirCase{"TempSymlinkRefused", Xdg::kUnset, Existing::kSymlinkToPrivateDirectory,
-                              Outcome::kRefused},
-                      DirCase{"TempOpenModeRefused", Xdg::kUnset, Existing::kOpenDirectory, Outcome::kRefused}),
+                      DirCase{"OpenModeGoesToCache", Xdg::kPrivate, Existing::kOpenDirectory, Outcome::kUnderCache},
+                      DirCase{"SymlinkGoesToCache", Xdg::kPrivate, Existing::kSymlinkToPrivateDirectory,
+                              Outcome::kUnderCache},
+                      DirCase{"FileGoesToCache", Xdg::kPrivate, Existing::kFile, Outcome::kUnderCache},
+                      DirCase{"ForeignOwnerGoesToCache", Xdg::kPrivate, Existing::kForeignDirectory,
+                              Outcome::kUnderCache},
+                      DirCase{"TempSymlinkGoesToCache", Xdg::kUnset, Existing::kSymlinkToPrivateDirectory,
+                              Outcome::kUnderCache},
+                      DirCase{"TempOpenModeGoesToCache", Xdg::kUnset, Existing::kOpenDirectory, Outcome::kUnderCache},
+                      DirCase{"TempForeignOwnerGoesToCache", Xdg::kUnset, Existing::kForeignDirectory,
+                              Outcome::kUnderCache},
+                      DirCase{"MissingCacheIsMadeInAHomeOfOurs", Xdg::kUnset, Existing::kOpenDirectory,
+                              Outcome::kUnderCache, Cache::kMissing},
+                      DirCase{"OpenCacheRefused", Xdg::kUnset, Existing::kOpenDirectory, Outcome::kRefused,
+                              Cache::kOpen},
+                      DirCase{"ForeignCacheRefused", Xdg::kUnset, Existing::kOpenDirectory, Outcome::kRefused,
+                              Cache::kForeign},
+                      DirCase{"UnknownCacheRefused", Xdg::kUnset, Existing::kOpenDirectory, Outcome::kRefused,
+                              Cache::kUnknown},
+                      DirCase{"UsableSharedDirectoryIgnoresABadCache", Xdg::kUnset, Existing::kNothing,
+                              Outcome::kUnderTemp, Cache::kOpen}),
     [](const ::testing::TestParamInfo<DirCase>& info) { return std::string(info.param.label); });
 
 TEST_F(RuntimeDirectoryTest, RefusedDirectoryIsLeftAsItWas) {
   Place(Existing::kOpenDirectory, xdg_ / "korvel");
-  EXPECT_EQ("", ResolveRuntimeDirectory(xdg_.string(), temp_.string()));
+  RuntimeDirectoryPlaces places{xdg_.string(), temp_.string(), std::nullopt};
+  EXPECT_EQ("", ResolveRuntimeDirectory(places).path);
   struct stat info {};
   ASSERT_EQ(::lstat((xdg_ / "korvel").c_str(), &info), 0);
   EXPECT_EQ(0755u, info.st_mode & 07777);
 }
 
-TEST_F(RuntimeDirectoryTest, NewDirectoryIsPrivateWhateverTheUmask) {
+TEST_F(RuntimeDirectoryTest, RefusalsSayWhy) {
+  Place(Existing::kOpenDirectory, xdg_ / "korvel");
+  RuntimeDirectoryPlaces places{xdg_.string(), temp_.string(), CacheValue(Cache::kOpen)};
+  const ResolvedRuntimeDirectory resolved = ResolveRuntimeDirectory(places);
+  EXPECT_EQ((xdg_ / "korvel").string() + " has mode 0755 instead of 0700", resolved.shared_refused);
+  EXPECT_EQ(cache_.string() + " is not a folder of this user that only it may write to", resolved.fallback_refused);
+}
+
+TEST_F(RuntimeDirectoryTest, NewDirectoriesArePrivateWhateverTheUmask) {
+  RuntimeDirectoryPlaces places{(root_ / "missing").string(), temp_.string(), CacheValue(Cache::kMissing)};
   const mode_t previous = ::umask(0277);
-  const std::string directory = ResolveRuntimeDirectory(xdg_.string(), temp_.string());
+  const ResolvedRuntimeDirectory shared = ResolveRuntimeDirectory(places);
+  places.temp_root = (root_ / "missing").string();  // No shared directory can be made there.
+  const ResolvedRuntimeDirectory fallback = ResolveRuntimeDirectory(places);
   ::umask(previous);
-  struct stat info {};
-  ASSERT_EQ(::lstat(directory.c_str(), &info), 0);
-  EXPECT_EQ(0700u, info.st_mode & 07777);
+  ASSERT_EQ(Expected(Outcome::kUnderTemp).string(), shared.path);
+  ASSERT_EQ(Expected(Outcome::kUnderCache).string(), fallback.path);
+  for (const fs::path& made : {Expected(Outcome::kUnderTemp), cache_, cache_ / "korvel", cache_ / "korvel" / "run"}) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(0700u, info.st_mode & 07777) << made;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../../platform/win32/src/ipc/ipc.h"
+#include "support/temp_dir.h"
 #include "unit/win32/mutex_test_support.h"
 
 namespace {
@@ -24,41 +25,61 @@ TEST(MutexErrorsTest, TooLongNameFails) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), GetLastError());
 }
 
-// Points the layer at a runtime directory that is not safe to use.
+// Points the layer at a shared runtime directory that is not safe to use,
+// and at a cache folder for the fallback that is safe or not.
 class UnsafeRuntimeDirectory {
  public:
-  UnsafeRuntimeDirectory() {
-    if (const char* old = ::getenv("XDG_RUNTIME_DIR")) old_ = old;
-    std::string pattern = (fs::temp_directory_path() / "korvel-unsafe-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    base_ = pattern;
+  explicit UnsafeRuntimeDirectory(bool usable_cache) {
+    if (const char* old = ::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
+    if (const char* old = ::getenv("XDG_CACHE_HOME")) old_cache_ = old;
     fs::create_directory(base_ / "korvel");
     ::chmod((base_ / "korvel").c_str(), 0777);
-    ::setenv("XDG_RUNTIME_DIR", base_.c_str(), 1);
+    fs::create_directory(base_ / "cache");
+    ::chmod((base_ / "cache").c_str(), usable_cache ? 0700 : 0777);
+    ::setenv("XDG_RUNTIME_DIR", base_.path().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (base_ / "cache").c_str(), 1);
   }
   ~UnsafeRuntimeDirectory() {
-    if (old_) {
-      ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
+    Restore("XDG_RUNTIME_DIR", old_runtime_);
+    Restore("XDG_CACHE_HOME", old_cache_);
   }
+  fs::path Fallback() const { return base_ / "cache" / "korvel" / "run"; }
 
  private:
-  std::optional<std::string> old_;
-  fs::path base_;
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+  korvel::testing::TempDir base_{"korvel-unsafe"};
+  std::optional<std::string> old_runtime_;
+  std::optional<std::string> old_cache_;
 };
 
-TEST(MutexErrorsTest, UnsafeRuntimeDirectoryFailsNamedMutexesOnly) {
-  UnsafeRuntimeDirectory unsafe;
+TEST(MutexErrorsTest, WithoutAnySafeDirectoryOnlyNamedMutexesFail) {
+  UnsafeRuntimeDirectory unsafe(/*usable_cache=*/false);
   ASSERT_EQ("", win32::ipc::RuntimeDirectory());
   EXPECT_EQ(nullptr, CreateMutexW(nullptr, TRUE, UniqueName("unsafe").c_str()));
   EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
   HANDLE unnamed = CreateMutexW(nullptr, TRUE, nullptr);
   EXPECT_NE(nullptr, unnamed);
   CloseHandle(unnamed);
+}
+
+TEST(MutexErrorsTest, UnsafeSharedDirectoryMovesNamedMutexesToTheFallback) {
+  UnsafeRuntimeDirectory unsafe(/*usable_cache=*/true);
+  ASSERT_EQ(unsafe.Fallback().string(), win32::ipc::RuntimeDirectory());
+  const std::wstring name = UniqueName("fallback");
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
+  ASSERT_NE(nullptr, mutex);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+  const std::string file_name = "mutex-" + std::string(name.begin(), name.end());
+  EXPECT_TRUE(fs::exists(unsafe.Fallback() / file_name));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
 }
 
 struct BadHandleCase {

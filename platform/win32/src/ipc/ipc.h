@@ -11,8 +11,9 @@
 namespace win32::ipc {
 
 // The per-user runtime directory ($XDG_RUNTIME_DIR/korvel or
-// /tmp/korvel-<uid>), created with mode 0700 and checked to be ours.
-// Empty when it cannot be made safe.
+// /tmp/korvel-<uid>, else the fallback ~/.cache/korvel/run when that one is
+// not safe), created with mode 0700 and checked to be ours. Empty when none
+// can be made safe. Either case is said once on standard error.
 std::string RuntimeDirectory();
 
 // Called by CreateWindowExW for every new top-level window, on the thread that

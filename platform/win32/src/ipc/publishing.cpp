@@ -25,9 +25,12 @@ class Publisher {
     std::lock_guard lock(mutex_);
     if (server_ && owner_pid_ == ::getpid()) return;
     if (server_) static_cast<void>(server_.release());  // The parent's, as above.
-    const std::string directory = RuntimeDirectory();
-    if (directory.empty()) return;
-    server_ = WindowServer::Start(directory + '/' + SocketFileName(::getpid()));
+    // Asked anew whenever the socket must be made again: the directory may
+    // have had to move to the fallback meanwhile.
+    server_ = WindowServer::Start([] {
+      const std::string directory = RuntimeDirectory();
+      return directory.empty() ? directory : directory + '/' + SocketFileName(::getpid());
+    });
     owner_pid_ = ::getpid();
   }
 

@@ -1,5 +1,6 @@
 #include "socket_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,13 +14,40 @@
 namespace win32::ipc {
 namespace {
 
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
+// Room for a burst of starts; the server accepts as fast as peers arrive.
+constexpr int kListenBacklog = 64;
+
+// A socket address for `path`, however long the path. A path that does not
+// fit in sun_path is reached through the directory's descriptor as
+// /proc/self/fd/N/<name>: the kernel walks it like any path, so the directory's
+// permissions and the peer checks apply as before, and nothing changes the
+// process's working directory under its other threads.
+class SocketAddress {
+ public:
+  bool Fill(const std::string& path) {
+    address_ = {};
+    address_.sun_family = AF_UNIX;
+    if (path.empty()) return false;
+    if (path.size() < sizeof(address_.sun_path)) return Copy(path);
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) return false;
+    directory_.Reset(::open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!directory_.Valid()) return false;
+    return Copy("/proc/self/fd/" + std::to_string(directory_.Get()) + path.substr(slash));
+  }
+  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t Size() const { return sizeof(address_); }
+
+ private:
+  bool Copy(const std::string& path) {
+    if (path.size() >= sizeof(address_.sun_path)) return false;
+    std::memcpy(address_.sun_path, path.c_str(), path.size() + 1);
+    return true;
+  }
+
+  sockaddr_un address_{};
+  UniqueFd directory_;  // Kept open while the address is in use.
+};
 
 int MillisecondsLeft(SteadyTime deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -40,12 +68,12 @@ bool WaitFor(int fd, short events, SteadyTime deadline) {
 }  // namespace
 
 UniqueFd ConnectUnix(const std::string& path, SteadyTime deadline) {
-  sockaddr_un address;
-  if (!FillAddress(path, address)) return UniqueFd();
+  SocketAddress address;
+  if (!address.Fill(path)) return UniqueFd();
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return UniqueFd();
   for (;;) {
-    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return fd;
+    if (::connect(fd.Get(), address.Get(), address.Size()) == 0) return fd;
     if (errno == EINTR) continue;
     // A full backlog: the server is busy with other peers for a bounded time.
     if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) return UniqueFd();
@@ -54,13 +82,13 @@ UniqueFd ConnectUnix(const std::string& path, SteadyTime deadline) {
 }
 
 UniqueFd ListenUnix(const std::string& path) {
-  sockaddr_un address;
-  if (!FillAddress(path, address)) return UniqueFd();
+  SocketAddress address;
+  if (!address.Fill(path)) return UniqueFd();
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return UniqueFd();
   ::unlink(path.c_str());
-  if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return UniqueFd();
-  if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd.Get(), 16) != 0) {
+  if (::bind(fd.Get(), address.Get(), address.Size()) != 0) return UniqueFd();
+  if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd.Get(), kListenBacklog) != 0) {
     ::unlink(path.c_str());
     return UniqueFd();
   }

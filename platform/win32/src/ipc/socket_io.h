@@ -17,7 +17,8 @@ namespace win32::ipc {
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 // A non-blocking connected socket; invalid when nothing listens at `path` or
-// its backlog stays full until the deadline.
+// its backlog stays full until the deadline. `path` may be longer than a
+// socket address holds (as may ListenUnix's).
 UniqueFd ConnectUnix(const std::string& path, SteadyTime deadline);
 // A non-blocking listening socket at `path`, readable and writable by us only.
 UniqueFd ListenUnix(const std::string& path);
