@@ -1,34 +1,185 @@
 #include "app/set_auth_password.h"
 
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <cerrno>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/exe_directory.h"
 #include "app/settings.h"
+#include "include/internal/cef_string_wrappers.h"
 
 namespace client {
 
 const char kSetAuthPasswordSwitch[] = "set-auth-password";
 
-int RunSetAuthPassword() {
+namespace {
+
+// A password is a line of text; anything longer is a mistake (a file given
+// instead of a password), refused before it reaches the settings file.
+const std::size_t kMaxPasswordBytes = 64 * 1024;
+
+// Terminal echo off for the life of the object. A signal that ends the
+// program while echo is off restores it first, so the user's terminal is
+// not left silent.
+class EchoOff {
+ public:
+  explicit EchoOff(int fd) : fd_(fd) {
+    if (::tcgetattr(fd_, &saved_) != 0) {
+      return;
+    }
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    s_fd = fd_;
+    s_saved = saved_;
+    struct sigaction restore {};
+    restore.sa_handler = &EchoOff::RestoreAndRaise;
+    sigemptyset(&restore.sa_mask);
+    restore.sa_flags = static_cast<int>(SA_RESETHAND);
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+      ::sigaction(kSignals[i], &restore, &previous_[i]);
+    }
+    active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+  }
+  ~EchoOff() {
+    if (active_) {
+      ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    }
+    for (std::size_t i = 0; i < kSignalCount && s_fd >= 0; ++i) {
+      ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    s_fd = -1;
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+  static constexpr std::size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+  static void RestoreAndRaise(int signal_number) {
+    if (s_fd >= 0) {
+      ::tcsetattr(s_fd, TCSANOW, &s_saved);
+    }
+    ::raise(signal_number);  // the handler was reset: the default action follows
+  }
+
+  static inline int s_fd = -1;
+  static inline termios s_saved{};
+  int fd_;
+  termios saved_{};
+  struct sigaction previous_[kSignalCount] {};
+  bool active_ = false;
+};
+
+void Wipe(std::string& text) {
+  if (!text.empty()) {
+    ::SecureZeroMemory(text.data(), text.size());
+  }
+  text.clear();
+}
+
+struct PasswordInput {
+  bool ok = false;
   std::string password;
-  std::getline(std::cin, password);
-  if (!password.empty() && password.back() == '\r') {
-    password.pop_back();
+  std::string problem;
+};
+
+// A terminal is read up to the end of the line the user typed; a pipe or
+// file to its end, so that a second line is noticed.
+PasswordInput ReadPassword(int fd, std::ostream& messages) {
+  PasswordInput input;
+  const bool terminal = ::isatty(fd) == 1;
+  std::string bytes;
+  {
+    std::unique_ptr<EchoOff> echo_off;
+    if (terminal) {
+      messages << "Password (not shown): " << std::flush;
+      echo_off = std::make_unique<EchoOff>(fd);
+    }
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        input.problem = "standard input cannot be read";
+        break;
+      }
+      if (n == 0) {
+        break;
+      }
+      bytes.append(chunk, static_cast<std::size_t>(n));
+      ::SecureZeroMemory(chunk, sizeof chunk);
+      if (bytes.size() > kMaxPasswordBytes + 2) {
+        input.problem = "the input is longer than a password may be (" + std::to_string(kMaxPasswordBytes) +
+                        " bytes)";
+        break;
+      }
+      if (terminal && bytes.find('\n') != std::string::npos) {
+        break;
+      }
+    }
+    if (terminal) {
+      messages << "\n";
+    }
   }
-  if (password.empty()) {
-    std::cerr << "Korvel: no password on standard input; nothing was stored.\n";
+  if (!input.problem.empty()) {
+    Wipe(bytes);
+    return input;
+  }
+
+  const std::string::size_type line_end = bytes.find('\n');
+  std::string::size_type length = line_end == std::string::npos ? bytes.size() : line_end;
+  if (line_end != std::string::npos && line_end + 1 < bytes.size()) {
+    input.problem = "the input has more than one line; give the password alone on one line";
+  } else {
+    if (length > 0 && bytes[length - 1] == '\r') {
+      --length;
+    }
+    if (length == 0) {
+      input.problem = "no password on standard input";
+    } else if (length > kMaxPasswordBytes) {
+      input.problem = "the password is longer than " + std::to_string(kMaxPasswordBytes) + " bytes";
+    } else {
+      input.password.assign(bytes, 0, length);
+      input.ok = true;
+    }
+  }
+  Wipe(bytes);
+  return input;
+}
+
+}  // namespace
+
+int SetAuthPassword(int input_fd, const std::wstring& settings_file, std::ostream& messages) {
+  PasswordInput input = ReadPassword(input_fd, messages);
+  if (!input.ok) {
+    messages << "Korvel: " << input.problem << "; nothing was stored.\n";
     return 1;
   }
-  const std::wstring settings_file = SettingsFilePath(GetExeDirectory());
-  const bool stored = StoreAuthPassword(settings_file, password);
-  password.assign(password.size(), '\0');
+  std::wstring problem;
+  const bool stored = StoreAuthPassword(settings_file, input.password, &problem);
+  Wipe(input.password);
   if (!stored) {
-    std::cerr << "Korvel: the password could not be stored (see the debug output).\n";
+    messages << "Korvel: the password was not stored: " << CefString(problem).ToString() << ".\n";
     return 1;
   }
-  std::cerr << "Korvel: the password is stored in protected form in the settings file.\n";
+  messages << "Korvel: the password is stored in protected form in " << CefString(settings_file).ToString()
+           << " and reads back.\n";
   return 0;
+}
+
+int RunSetAuthPassword() {
+  return SetAuthPassword(STDIN_FILENO, SettingsFilePath(GetExeDirectory()), std::cerr);
 }
 
 }  // namespace client

@@ -22,7 +22,8 @@ extern const wchar_t kDefaultStartHost[];
 std::wstring SettingsFilePath(const std::wstring& exe_directory);
 
 // Reads the settings file and applies the overriding switches. Anything that
-// cannot be used is reported on the debug output and left empty (or default).
+// cannot be used (the file itself, a value) is reported on the debug output
+// and left empty (or default).
 AppSettings LoadAppSettings(const std::wstring& settings_file,
                             CefRefPtr<CefCommandLine> command_line);
 
@@ -33,7 +34,15 @@ std::wstring StartAddress(const std::wstring& host);
 // cannot change what the start address points to.
 bool IsValidHost(const std::wstring& host);
 
-// Protects `password` and stores it in the settings file; false on failure.
-bool StoreAuthPassword(const std::wstring& settings_file, const std::string& password);
+// The trusted certificate prefix with a '/' added when it ends inside the
+// URL's authority ("https://host" or "https://host:port"), where a byte prefix
+// would also match "https://host.other/" and "https://host@other/".
+std::string BoundTrustedCertUrlPrefix(const std::string& prefix);
+
+// Protects `password`, stores it in the settings file and reads it back;
+// true only when it reads back unchanged. On failure the file keeps its
+// previous value and `problem` (when given) says why.
+bool StoreAuthPassword(const std::wstring& settings_file, const std::string& password,
+                       std::wstring* problem = nullptr);
 
 }  // namespace client

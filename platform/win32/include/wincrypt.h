@@ -18,9 +18,19 @@
 #ifndef ERROR_NOT_SUPPORTED
 #define ERROR_NOT_SUPPORTED 50L
 #endif
-// The user's protection key is missing or cannot be used.
+// The user's protection key is missing, or is not the one that sealed the blob.
 #ifndef NTE_BAD_KEY_STATE
 #define NTE_BAD_KEY_STATE ((HRESULT)0x8009000BL)
+#endif
+// The key file is there but is damaged (wrong size, not a regular file).
+#ifndef NTE_BAD_KEY
+#define NTE_BAD_KEY ((HRESULT)0x80090003L)
+#endif
+#ifndef ERROR_STOPPED_ON_SYMLINK
+#define ERROR_STOPPED_ON_SYMLINK 681L
+#endif
+#ifndef ERROR_INVALID_OWNER
+#define ERROR_INVALID_OWNER 1307L
 #endif
 
 #define CRYPTPROTECT_UI_FORBIDDEN 0x1
@@ -55,11 +65,15 @@ using PCRYPTPROTECT_PROMPTSTRUCT = CRYPTPROTECT_PROMPTSTRUCT*;
 BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB* pOptionalEntropy, PVOID pvReserved,
                       CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags, DATA_BLOB* pDataOut);
 // A damaged, cut or foreign blob or the wrong entropy fails with
-// ERROR_INVALID_DATA; a blob sealed with another key, or a missing or unusable
-// key file, with NTE_BAD_KEY_STATE; a key file that others could read or
-// replace (a symbolic link, group or other permission bits, another owner)
-// with ERROR_ACCESS_DENIED. *ppszDataDescr and pDataOut->pbData are released
-// with LocalFree.
+// ERROR_INVALID_DATA; a blob sealed with another key, or a missing key file,
+// with NTE_BAD_KEY_STATE. A key file or folder that cannot be used fails the
+// same way for both functions, each cause with its own code, and is described
+// on the debug output: a damaged key file (wrong size, not a regular file)
+// NTE_BAD_KEY; a symbolic link ERROR_STOPPED_ON_SYMLINK; a key file or folder
+// of another user (or, when creating, a missing folder whose parent belongs
+// to another user) ERROR_INVALID_OWNER; group or other permission bits on the
+// key file, or a folder others can write, ERROR_ACCESS_DENIED.
+// *ppszDataDescr and pDataOut->pbData are released with LocalFree.
 BOOL CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_BLOB* pOptionalEntropy, PVOID pvReserved,
                         CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags, DATA_BLOB* pDataOut);
 

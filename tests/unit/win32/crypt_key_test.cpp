@@ -14,12 +14,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+#include "win32/debug_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<BYTE>;
 
 constexpr DWORD kBadKey = static_cast<DWORD>(NTE_BAD_KEY_STATE);
+constexpr DWORD kDamagedKey = static_cast<DWORD>(NTE_BAD_KEY);
 
 struct Outcome {
   BOOL ok;
@@ -69,9 +73,8 @@ class CryptKeyTest : public ::testing::Test {
       const char* value = std::getenv(name);
       saved_.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
-    std::string pattern = (fs::temp_directory_path() / "korvel-key-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(temp_.ok());
+    root_ = temp_.path();
     keys_ = root_ / "keys";
     ::setenv("KORVEL_KEY_DIR", keys_.c_str(), 1);
     ::setenv("HOME", (root_ / "home").c_str(), 1);
@@ -85,14 +88,20 @@ class CryptKeyTest : public ::testing::Test {
         ::unsetenv(kVariables[i]);
       }
     }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   fs::path KeyFile() const { return keys_ / "user.key"; }
 
+  static bool DebugOutputMentions(const std::wstring& text) {
+    for (const std::wstring& line : win32::DebugOutput::Lines()) {
+      if (line.find(text) != std::wstring::npos) return true;
+    }
+    return false;
+  }
+
   static constexpr const char* kVariables[] = {"KORVEL_KEY_DIR", "XDG_CONFIG_HOME", "HOME"};
   std::vector<std::optional<std::string>> saved_;
+  korvel::testing::TempDir temp_{"korvel-key"};
   fs::path root_;
   fs::path keys_;
 };
@@ -142,30 +151,33 @@ TEST_F(CryptKeyTest, BlobOfAnotherKeyIsRecognised) {
 struct UnsafeKeyCase {
   const char* label;
   std::function<void(const fs::path& key, const fs::path& root)> spoil;
-  DWORD error;
+  DWORD error;          // each cause its own code, so the user's message can name it
+  const wchar_t* cause;  // in the key store's debug output line
 };
 
 TEST_F(CryptKeyTest, UnsafeOrDamagedKeyFilesAreRefusedAndLeftAlone) {
   const UnsafeKeyCase cases[] = {
       {"readable by others", [](const fs::path& key, const fs::path&) { ::chmod(key.c_str(), 0644); },
-       ERROR_ACCESS_DENIED},
+       ERROR_ACCESS_DENIED, L"mode 0644"},
       {"readable by the group", [](const fs::path& key, const fs::path&) { ::chmod(key.c_str(), 0640); },
-       ERROR_ACCESS_DENIED},
+       ERROR_ACCESS_DENIED, L"mode 0640"},
       {"writable by others", [](const fs::path& key, const fs::path&) { ::chmod(key.c_str(), 0602); },
-       ERROR_ACCESS_DENIED},
+       ERROR_ACCESS_DENIED, L"mode 0602"},
       {"a symbolic link to a good key",
        [](const fs::path& key, const fs::path& root) {
          fs::rename(key, root / "elsewhere.key");
          fs::create_symlink(root / "elsewhere.key", key);
        },
-       ERROR_ACCESS_DENIED},
+       ERROR_STOPPED_ON_SYMLINK, L"symbolic link"},
       {"a directory", [](const fs::path& key, const fs::path&) { fs::remove(key), fs::create_directory(key); },
-       ERROR_ACCESS_DENIED},
+       kDamagedKey, L"not a regular file"},
       {"a pipe", [](const fs::path& key, const fs::path&) { fs::remove(key), ::mkfifo(key.c_str(), 0600); },
-       ERROR_ACCESS_DENIED},
-      {"one byte short", [](const fs::path& key, const fs::path&) { fs::resize_file(key, 31); }, kBadKey},
-      {"one byte long", [](const fs::path& key, const fs::path&) { fs::resize_file(key, 33); }, kBadKey},
-      {"empty", [](const fs::path& key, const fs::path&) { fs::resize_file(key, 0); }, kBadKey},
+       kDamagedKey, L"not a regular file"},
+      {"one byte short", [](const fs::path& key, const fs::path&) { fs::resize_file(key, 31); }, kDamagedKey,
+       L"31 bytes"},
+      {"one byte long", [](const fs::path& key, const fs::path&) { fs::resize_file(key, 33); }, kDamagedKey,
+       L"33 bytes"},
+      {"empty", [](const fs::path& key, const fs::path&) { fs::resize_file(key, 0); }, kDamagedKey, L"0 bytes"},
   };
   for (const UnsafeKeyCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -177,9 +189,11 @@ TEST_F(CryptKeyTest, UnsafeOrDamagedKeyFilesAreRefusedAndLeftAlone) {
     const std::string spoiled = FileBytes(KeyFile());
     const mode_t spoiled_mode = ModeOf(KeyFile());
 
+    win32::DebugOutput::Clear();
     const Outcome opened = Unprotect(sealed.data);
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.error, c.error);
+    EXPECT_TRUE(DebugOutputMentions(c.cause));
     const Outcome again = Protect("more");
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(again.error, c.error);
@@ -202,6 +216,38 @@ TEST_F(CryptKeyTest, KeyDirectoryOthersCanWriteIsRefused) {
   // Readable is fine: the key file itself stays private.
   ::chmod(keys_.c_str(), 0755);
   EXPECT_TRUE(Protect("secret").ok);
+}
+
+// Run as root with another user's HOME (sudo -E), first use would have made
+// root-owned folders in that user's home; a key folder of another user is
+// not used either.
+TEST_F(CryptKeyTest, FoldersOfOtherUsersAreNeitherUsedNorFilled) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
+  const fs::path home = root_ / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  ::unsetenv("KORVEL_KEY_DIR");
+  win32::DebugOutput::Clear();
+  Outcome sealed = Protect("secret");
+  EXPECT_FALSE(sealed.ok);
+  EXPECT_EQ(sealed.error, static_cast<DWORD>(ERROR_INVALID_OWNER));
+  EXPECT_FALSE(fs::exists(home / ".config"));
+  EXPECT_TRUE(DebugOutputMentions(L"another user"));
+
+  ::setenv("KORVEL_KEY_DIR", keys_.c_str(), 1);
+  fs::create_directory(keys_);
+  ::chmod(keys_.c_str(), 0700);
+  ASSERT_EQ(::chown(keys_.c_str(), 65534, 65534), 0);
+  sealed = Protect("secret");
+  EXPECT_FALSE(sealed.ok);
+  EXPECT_EQ(sealed.error, static_cast<DWORD>(ERROR_INVALID_OWNER));
+  EXPECT_FALSE(fs::exists(KeyFile()));
+
+  // A key file of another user in our own folder.
+  ASSERT_EQ(::chown(keys_.c_str(), 0, 0), 0);
+  ASSERT_TRUE(Protect("secret").ok);
+  ASSERT_EQ(::chown(KeyFile().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Protect("secret").error, static_cast<DWORD>(ERROR_INVALID_OWNER));
 }
 
 struct LocationCase {

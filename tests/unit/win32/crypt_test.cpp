@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,15 +42,12 @@ struct Opened {
 class CryptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvel-crypt-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(temp_.ok());
+    root_ = temp_.path();
     ::setenv("KORVEL_KEY_DIR", (root_ / "keys").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("KORVEL_KEY_DIR");
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   static Bytes Protect(Bytes data, const wchar_t* description = nullptr, std::optional<Bytes> entropy = {}) {
@@ -77,6 +76,7 @@ class CryptTest : public ::testing::Test {
     return opened;
   }
 
+  korvel::testing::TempDir temp_{"korvel-crypt"};
   fs::path root_;
 };
 

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "support/temp_dir.h"
+#include "win32/debug_output.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
 
@@ -20,19 +24,25 @@ using namespace std::string_literals;
 class ProfileBadInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvel-profile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    ASSERT_TRUE(temp_.ok());
+    dir_ = temp_.path();
+    win32::DebugOutput::Clear();
   }
   std::wstring Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     return (dir_ / name).wstring();
   }
 
+  // The debug output lines that name `file`.
+  static std::vector<std::wstring> LinesAbout(const std::wstring& file) {
+    std::vector<std::wstring> found;
+    for (const std::wstring& line : win32::DebugOutput::Lines()) {
+      if (!file.empty() && line.find(file) != std::wstring::npos) found.push_back(line);
+    }
+    return found;
+  }
+
+  korvel::testing::TempDir temp_{"korvel-profile"};
   fs::path dir_;
 };
 
@@ -59,20 +69,23 @@ struct UnreadableCase {
   const char* label;
   std::wstring name;
   DWORD error;
+  const wchar_t* cause;  // in the one debug output line naming the file; null: no line
 };
 
 TEST_F(ProfileBadInputTest, UnreadableFilesGiveTheDefault) {
   fs::create_directory(dir_ / "folder.ini");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.ini").c_str(), 0600), 0);
   // Sparse, so the test costs no disk space.
   const fs::path big = dir_ / "big.ini";
   std::ofstream(big) << "[s]\nk=v\n";
   fs::resize_file(big, 17u << 20);
   const UnreadableCase cases[] = {
-      {"missing file", (dir_ / "absent.ini").wstring(), ERROR_FILE_NOT_FOUND},
-      {"a directory", (dir_ / "folder.ini").wstring(), ERROR_ACCESS_DENIED},
-      {"beyond the size limit", big.wstring(), ERROR_FILE_TOO_LARGE},
-      {"no such drive", L"Q:\\x.ini", ERROR_PATH_NOT_FOUND},
-      {"empty name", L"", ERROR_PATH_NOT_FOUND},
+      {"missing file", (dir_ / "absent.ini").wstring(), ERROR_FILE_NOT_FOUND, nullptr},
+      {"a directory", (dir_ / "folder.ini").wstring(), ERROR_ACCESS_DENIED, L"a folder"},
+      {"a named pipe", (dir_ / "pipe.ini").wstring(), ERROR_ACCESS_DENIED, L"named pipe"},
+      {"beyond the size limit", big.wstring(), ERROR_FILE_TOO_LARGE, L"more than the 16 MiB"},
+      {"no such drive", L"Q:\\x.ini", ERROR_PATH_NOT_FOUND, nullptr},
+      {"empty name", L"", ERROR_PATH_NOT_FOUND, nullptr},
   };
   for (const UnreadableCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -85,6 +98,44 @@ TEST_F(ProfileBadInputTest, UnreadableFilesGiveTheDefault) {
     EXPECT_EQ(GetPrivateProfileStringW(nullptr, nullptr, L"d", list, 8, c.name.c_str()), 0u);
     EXPECT_EQ(list[0], L'\0');
     EXPECT_EQ(list[1], L'\0');
+    // Said once, however often the file is asked for.
+    const std::vector<std::wstring> lines = LinesAbout(c.name);
+    if (c.cause == nullptr) {
+      EXPECT_TRUE(lines.empty());
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.cause), std::wstring::npos) << std::string(lines[0].begin(), lines[0].end());
+    }
+  }
+}
+
+// Whoever can change the file decides what the program trusts: a file others
+// can write is used only when it belongs to this user or to root.
+TEST_F(ProfileBadInputTest, FilesOthersCanChangeAreUsedOnlyFromThisUserOrRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  struct Case {
+    const char* label;
+    uid_t owner;
+    mode_t mode;
+    bool used;
+  };
+  const Case cases[] = {
+      {"ours, writable by all", ::geteuid(), 0666, true},
+      {"another user's, private", 65534, 0644, true},
+      {"another user's, writable by the group", 65534, 0664, false},
+      {"another user's, writable by all", 65534, 0646, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::wstring file = Write("shared" + std::to_string(round++) + ".ini", "[s]\nk=v\n");
+    const std::string path(file.begin(), file.end());
+    ASSERT_EQ(::chown(path.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    wchar_t buffer[8] = {};
+    GetPrivateProfileStringW(L"s", L"k", L"d", buffer, 8, file.c_str());
+    EXPECT_STREQ(buffer, c.used ? L"v" : L"d");
+    EXPECT_EQ(LinesAbout(file).size(), c.used ? 0u : 1u);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
 
@@ -21,27 +22,17 @@ using namespace std::string_literals;
 class ProfileReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvel-profile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    ASSERT_TRUE(temp_.ok());
+    dir_ = temp_.path();
   }
 
   std::wstring Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     return WindowsPath(dir_ / name);
   }
-  static std::wstring WindowsPath(const fs::path& path) {
-    std::wstring text = L"Z:" + path.wstring();
-    for (wchar_t& c : text) {
-      if (c == L'/') c = L'\\';
-    }
-    return text;
-  }
+  static std::wstring WindowsPath(const fs::path& path) { return korvel::testing::TempDir::WindowsPath(path); }
 
+  korvel::testing::TempDir temp_{"korvel-profile"};
   fs::path dir_;
 };
 
@@ -179,11 +170,13 @@ struct EncodingCase {
   std::string bytes;
 };
 
-std::string Utf16Le(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
+std::string Utf16(const std::u16string& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
   for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes.push_back(big_endian ? high : low);
+    bytes.push_back(big_endian ? low : high);
   }
   return bytes;
 }
@@ -193,7 +186,8 @@ TEST_F(ProfileReadTest, ReadsUtf8WithOrWithoutMarkAndUtf16WithMark) {
       {"UTF-8", "[\xE8\xAE\xBE\xE7\xBD\xAE]\nk=\xF0\x9F\x94\x91 ok\n"},
       {"UTF-8 with mark", "\xEF\xBB\xBF[\xE8\xAE\xBE\xE7\xBD\xAE]\r\nk=\xF0\x9F\x94\x91 ok\r\n"},
       {"no final line break", "[\xE8\xAE\xBE\xE7\xBD\xAE]\r\nk=\xF0\x9F\x94\x91 ok"},
-      {"UTF-16LE with mark", Utf16Le(u"[\u8BBE\u7F6E]\r\nk=\U0001F511 ok\r\n")},
+      {"UTF-16LE with mark", Utf16(u"[\u8BBE\u7F6E]\r\nk=\U0001F511 ok\r\n", false)},
+      {"UTF-16BE with mark", Utf16(u"[\u8BBE\u7F6E]\r\nk=\U0001F511 ok\r\n", true)},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -202,6 +196,26 @@ TEST_F(ProfileReadTest, ReadsUtf8WithOrWithoutMarkAndUtf16WithMark) {
     EXPECT_EQ(GetPrivateProfileStringW(L"\u8BBE\u7F6E", L"k", L"", buffer, 16, file.c_str()), 4u);
     EXPECT_EQ(std::wstring(buffer), L"\U0001F511 ok");
   }
+}
+
+// A file is parsed once and kept; every way it can change must still be seen,
+// including a rewrite in place that keeps its size within one clock tick.
+TEST_F(ProfileReadTest, SeesEveryChangeOfAKeptFile) {
+  const std::wstring file = Write("kept.ini", "[s]\nk=1\n");
+  auto read = [&] { return GetPrivateProfileIntW(L"s", L"k", 0, file.c_str()); };
+  ASSERT_EQ(read(), 1u);
+  ASSERT_EQ(read(), 1u);
+
+  std::ofstream(dir_ / "kept.ini", std::ios::binary) << "[s]\nk=2\n";  // same size, same inode
+  EXPECT_EQ(read(), 2u);
+  Write("other.ini", "[s]\nk=3\n");
+  fs::rename(dir_ / "other.ini", dir_ / "kept.ini");
+  EXPECT_EQ(read(), 3u);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"s", L"k", L"4", file.c_str()));
+  EXPECT_EQ(read(), 4u);
+  fs::remove(dir_ / "kept.ini");
+  EXPECT_EQ(read(), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(ProfileReadTest, AcceptsWindowsPosixAndRelativeNames) {

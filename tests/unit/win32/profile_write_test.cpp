@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+#include "win32/debug_output.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
 
@@ -21,14 +24,10 @@ namespace fs = std::filesystem;
 class ProfileWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvel-profile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(temp_.ok());
+    dir_ = temp_.path();
     file_ = (dir_ / "app.ini").wstring();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    win32::DebugOutput::Clear();
   }
 
   void Put(const std::string& bytes) { std::ofstream(dir_ / "app.ini", std::ios::binary) << bytes; }
@@ -49,9 +48,22 @@ class ProfileWriteTest : public ::testing::Test {
     return names;
   }
 
+  static bool DebugOutputMentions(const std::wstring& text) {
+    for (const std::wstring& line : win32::DebugOutput::Lines()) {
+      if (line.find(text) != std::wstring::npos) return true;
+    }
+    return false;
+  }
+
+  korvel::testing::TempDir temp_{"korvel-profile"};
   fs::path dir_;
   std::wstring file_;
 };
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
 
 struct EditCase {
   const char* label;
@@ -108,11 +120,26 @@ TEST_F(ProfileWriteTest, WhatIsWrittenReadsBack) {
   EXPECT_EQ(Read(L"\u8BBE\u7F6E", L"second"), L"<none>");
 }
 
-TEST_F(ProfileWriteTest, Utf16FileIsRewrittenAsUtf8) {
-  Put(std::string("\xFF\xFE[\0a\0]\0\r\0\n\0x\0=\0\xE9\0\r\0\n\0", 22));
-  ASSERT_TRUE(WritePrivateProfileStringW(L"a", L"y", L"2", file_.c_str()));
-  EXPECT_EQ(Bytes(), "[a]\r\nx=\xC3\xA9\r\ny=2\r\n");
-  EXPECT_EQ(Read(L"a", L"x"), L"\u00E9");
+std::string Utf16(const std::u16string& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes.push_back(big_endian ? high : low);
+    bytes.push_back(big_endian ? low : high);
+  }
+  return bytes;
+}
+
+TEST_F(ProfileWriteTest, Utf16FilesKeepTheirEncodingAndMark) {
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    Put(Utf16(u"[a]\r\nx=\u00E9\r\n", big_endian));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"a", L"y", L"\U0001F511", file_.c_str()));
+    EXPECT_EQ(Bytes(), Utf16(u"[a]\r\nx=\u00E9\r\ny=\U0001F511\r\n", big_endian));
+    EXPECT_EQ(Read(L"a", L"x"), L"\u00E9");
+    EXPECT_EQ(Read(L"a", L"y"), L"\U0001F511");
+  }
 }
 
 TEST_F(ProfileWriteTest, DeletingWhatIsMissingSucceedsWithoutCreatingTheFile) {
@@ -156,18 +183,89 @@ TEST_F(ProfileWriteTest, MissingDirectoryFails) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
-TEST_F(ProfileWriteTest, ReplacesAtomicallyKeepingModeAndLinks) {
+TEST_F(ProfileWriteTest, ReplacesAtomicallyKeepingTheMode) {
   Put("[a]\nx=1\n");
   ::chmod((dir_ / "app.ini").c_str(), 0640);
-  fs::create_symlink(dir_ / "app.ini", dir_ / "link.ini");
-
-  ASSERT_TRUE(WritePrivateProfileStringW(L"a", L"x", L"2", (dir_ / "link.ini").wstring().c_str()));
-  EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"a", L"x", L"2", file_.c_str()));
   EXPECT_EQ(Bytes(), "[a]\nx=2\n");
+  EXPECT_EQ(ModeOf(dir_ / "app.ini"), 0640u);
+  EXPECT_EQ(Entries().size(), 1u) << "a temporary file was left behind";
+}
+
+TEST_F(ProfileWriteTest, NewFilesArePrivateWhateverTheUmask) {
+  for (const mode_t mask : {000u, 022u, 077u}) {
+    SCOPED_TRACE(mask);
+    fs::remove(dir_ / "app.ini");
+    const mode_t previous = ::umask(mask);
+    const BOOL written = WritePrivateProfileStringW(L"a", L"x", L"1", file_.c_str());
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ModeOf(dir_ / "app.ini"), 0600u);
+  }
+}
+
+struct RefusedFileCase {
+  const char* label;
+  std::function<void(const fs::path& dir)> prepare;  // leaves "app.ini" for the write
+  DWORD error;
+  const wchar_t* cause;  // in the debug output line
+};
+
+// Whatever "app.ini" is, a refused write changes nothing on disk.
+TEST_F(ProfileWriteTest, RefusesLinksAndReadOnlyFiles) {
+  const RefusedFileCase cases[] = {
+      {"a link to a file of ours",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "target.ini") << "[a]\nx=1\n";
+         fs::create_symlink(dir / "target.ini", dir / "app.ini");
+       },
+       ERROR_STOPPED_ON_SYMLINK, L"symbolic link"},
+      {"a dangling link",
+       [](const fs::path& dir) { fs::create_symlink(dir / "target.ini", dir / "app.ini"); },
+       ERROR_STOPPED_ON_SYMLINK, L"symbolic link"},
+      {"a read-only file",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "app.ini") << "[a]\nx=1\n";
+         ::chmod((dir / "app.ini").c_str(), 0444);
+       },
+       ERROR_ACCESS_DENIED, L"read-only"},
+  };
+  for (const RefusedFileCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    c.prepare(dir_);
+    const bool was_link = fs::is_symlink(dir_ / "app.ini");
+    const std::string target_before = fs::exists(dir_ / "target.ini") ? "[a]\nx=1\n" : "";
+    win32::DebugOutput::Clear();
+
+    EXPECT_FALSE(WritePrivateProfileStringW(L"a", L"x", L"2", file_.c_str()));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_TRUE(DebugOutputMentions(c.cause));
+    EXPECT_TRUE(DebugOutputMentions(file_));
+    EXPECT_EQ(fs::is_symlink(dir_ / "app.ini"), was_link);
+    if (was_link) {
+      EXPECT_EQ(fs::exists(dir_ / "target.ini"), !target_before.empty());
+      if (!target_before.empty()) {
+        EXPECT_EQ(Bytes(), target_before);
+      }
+    } else {
+      EXPECT_EQ(Bytes(), "[a]\nx=1\n");
+      EXPECT_EQ(ModeOf(dir_ / "app.ini"), 0444u);
+    }
+  }
+}
+
+TEST_F(ProfileWriteTest, AnotherUsersFileIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  Put("[a]\nx=1\n");
+  ASSERT_EQ(::chown((dir_ / "app.ini").c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(WritePrivateProfileStringW(L"a", L"x", L"2", file_.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(DebugOutputMentions(L"another user"));
+  EXPECT_EQ(Bytes(), "[a]\nx=1\n");
   struct stat info {};
   ASSERT_EQ(::stat((dir_ / "app.ini").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(Entries().size(), 2u) << "a temporary file was left behind";
+  EXPECT_EQ(info.st_uid, 65534u);
 }
 
 TEST_F(ProfileWriteTest, WritesFromManyThreadsAreAllKept) {

@@ -1,8 +1,13 @@
 // Private-profile (INI file) functions.
 //
-// Files are read as UTF-8 (with or without a byte-order mark) or UTF-16LE with
-// a byte-order mark, and written back as UTF-8 through a temporary file and a
-// rename, so a reader never sees half a file. File names are Windows paths
+// Files are read as UTF-8 (with or without a byte-order mark) or UTF-16 (either
+// byte order) with a byte-order mark, and written back in their own encoding
+// through a temporary file and a rename, so a reader never sees half a file.
+// A file is parsed once and kept while its identity (device, inode, size,
+// times) stays the same. A file that is not a regular file, is larger than
+// 16 MiB, or can be changed by users other than its owner while belonging to
+// neither this user nor root is not used (ERROR_ACCESS_DENIED or
+// ERROR_FILE_TOO_LARGE), and the cause is written to the debug output. File names are Windows paths
 // (drive Z: is the POSIX root), POSIX paths, or paths relative to the current
 // directory. Section and key names compare without regard to letter case.
 #pragma once
@@ -11,6 +16,9 @@
 
 #ifndef ERROR_MORE_DATA
 #define ERROR_MORE_DATA 234L
+#endif
+#ifndef ERROR_STOPPED_ON_SYMLINK
+#define ERROR_STOPPED_ON_SYMLINK 681L
 #endif
 #ifndef ERROR_FILE_TOO_LARGE
 #define ERROR_FILE_TOO_LARGE 223L
@@ -29,7 +37,10 @@ UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, L
 // Null lpKeyName deletes the section, null lpString deletes the key. Names
 // and values that would read back differently (line breaks, ']' in a section,
 // '=' in a key, a key starting with ';', '#' or '[') fail with
-// ERROR_INVALID_PARAMETER.
+// ERROR_INVALID_PARAMETER. A symbolic link is never written through
+// (ERROR_STOPPED_ON_SYMLINK); a file that is read-only or belongs to another
+// user is not replaced (ERROR_ACCESS_DENIED); the cause is written to the
+// debug output. A new file gets mode 0600, an existing one keeps its mode.
 BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName);
 
 #define GetPrivateProfileString GetPrivateProfileStringW

@@ -9,15 +9,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "win32/paths.h"
 #include "wincrypt.h"
 
 namespace win32::crypt {
 namespace {
 
+// No key, or not the one that sealed the blob.
 constexpr DWORD kKeyUnusable = static_cast<DWORD>(NTE_BAD_KEY_STATE);
+// A key file that is there but cannot hold a key.
+constexpr DWORD kKeyDamaged = static_cast<DWORD>(NTE_BAD_KEY);
 
 // Closes the descriptor on every path out.
 class Fd {
@@ -47,18 +52,64 @@ std::string HomeDirectory() {
   return {};
 }
 
-// Creates the missing directories of `path`, the last one private.
-bool MakeDirectories(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string parent = path.substr(0, slash);
-    if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  if (::mkdir(path.c_str(), 0700) == 0) return ::chmod(path.c_str(), 0700) == 0;
-  return errno == EEXIST;
+void Report(const std::string& path, const std::string& problem) {
+  const std::wstring line = L"Key store: " + win32::Utf8ToWide(path) + L" cannot be used: " +
+                            win32::Utf8ToWide(problem) + L".";
+  ::OutputDebugStringW(line.c_str());
 }
 
-bool IsPrivateTo(const struct stat& info, mode_t forbidden) {
-  return info.st_uid == ::geteuid() && (info.st_mode & forbidden) == 0;
+KeyLoad Refuse(DWORD error, const std::string& path, const std::string& problem) {
+  Report(path, problem);
+  return {error, nullptr};
+}
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Creates the missing directories of `path`, the last one private. A folder
+// is only created inside one this user owns: run as root with another
+// user's HOME, it would otherwise leave root-owned folders in their home.
+KeyLoad MakeDirectories(const std::string& path) {
+  if (path.empty()) return {ERROR_PATH_NOT_FOUND, nullptr};
+  std::string parent = path.front() == '/' ? "/" : ".";
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string current = path.substr(0, slash);
+    struct stat info {};
+    if (::stat(current.c_str(), &info) != 0) {
+      if (errno != ENOENT) return Refuse(ERROR_ACCESS_DENIED, current, std::strerror(errno));
+      struct stat parent_info {};
+      if (::stat(parent.c_str(), &parent_info) != 0 || parent_info.st_uid != ::geteuid()) {
+        return Refuse(ERROR_INVALID_OWNER, current,
+                      "it is missing, and its parent folder belongs to another user (user id " +
+                          std::to_string(parent_info.st_uid) + "), so it is not created");
+      }
+      if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
+        return Refuse(ERROR_ACCESS_DENIED, current, std::string("it cannot be created (") + std::strerror(errno) + ")");
+      }
+      if (slash == std::string::npos && ::chmod(current.c_str(), 0700) != 0) {
+        return Refuse(ERROR_ACCESS_DENIED, current, std::strerror(errno));
+      }
+    }
+    if (slash == std::string::npos) return {ERROR_SUCCESS, nullptr};
+    parent = current;
+  }
+}
+
+// Whether the key folder may hold the key: a folder of this user that no one
+// else can write. ERROR_SUCCESS or the cause, reported.
+DWORD CheckKeyDirectory(const std::string& path, const struct stat& info) {
+  if (info.st_uid != ::geteuid()) {
+    Report(path, "the key folder belongs to another user (user id " + std::to_string(info.st_uid) + ")");
+    return ERROR_INVALID_OWNER;
+  }
+  if ((info.st_mode & 022) != 0) {
+    Report(path, "other users can write to the key folder (mode " + Octal(info.st_mode) + ")");
+    return ERROR_ACCESS_DENIED;
+  }
+  return ERROR_SUCCESS;
 }
 
 bool ReadExactly(int fd, unsigned char* out, std::size_t size) {
@@ -83,28 +134,44 @@ bool WriteExactly(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-// `missing` tells "no key yet" apart from a key file that is there but unusable.
-KeyLoad ReadKeyFile(int directory, bool* missing = nullptr) {
+// `missing` tells "no key yet" apart from a key file that is there but
+// unusable. Each kind of unusable file has its own code, so the message the
+// user sees names the cause.
+KeyLoad ReadKeyFile(int directory, const std::string& directory_path, bool* missing = nullptr) {
+  const std::string path = directory_path + "/" + kUserKeyFileName;
   // O_NONBLOCK: a FIFO planted in place of the key must not hang us.
   Fd fd(::openat(directory, kUserKeyFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (missing != nullptr) *missing = errno == ENOENT;
-    return {errno == ELOOP ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : kKeyUnusable, nullptr};
+    const int error = errno;
+    if (missing != nullptr) *missing = error == ENOENT;
+    if (error == ENOENT) return {kKeyUnusable, nullptr};
+    if (error == ELOOP) return Refuse(ERROR_STOPPED_ON_SYMLINK, path, "the key file is a symbolic link");
+    return Refuse(ERROR_ACCESS_DENIED, path, std::string("the key file cannot be opened (") + std::strerror(error) + ")");
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !IsPrivateTo(info, 077)) {
-    return {ERROR_ACCESS_DENIED, nullptr};
+  if (::fstat(fd.get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, path, std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return Refuse(kKeyDamaged, path, "the key file is not a regular file");
+  if (info.st_uid != ::geteuid()) {
+    return Refuse(ERROR_INVALID_OWNER, path,
+                  "the key file belongs to another user (user id " + std::to_string(info.st_uid) + ")");
   }
-  if (info.st_size != static_cast<off_t>(UserKey::kSize)) return {kKeyUnusable, nullptr};
+  if ((info.st_mode & 077) != 0) {
+    return Refuse(ERROR_ACCESS_DENIED, path,
+                  "other users have access to the key file (mode " + Octal(info.st_mode) + ", expected 0600)");
+  }
+  if (info.st_size != static_cast<off_t>(UserKey::kSize)) {
+    return Refuse(kKeyDamaged, path,
+                  "the key file has " + std::to_string(info.st_size) + " bytes, not " + std::to_string(UserKey::kSize));
+  }
   auto key = std::make_unique<UserKey>();
-  if (!ReadExactly(fd.get(), key->bytes(), UserKey::kSize)) return {kKeyUnusable, nullptr};
+  if (!ReadExactly(fd.get(), key->bytes(), UserKey::kSize)) return Refuse(kKeyDamaged, path, "the key file cannot be read");
   return {ERROR_SUCCESS, std::move(key)};
 }
 
 // The key is written under a temporary name and linked into place, so no one
 // ever reads a half-written key, and of two processes creating it at once
 // exactly one wins; the other then reads the winner's key.
-KeyLoad CreateKeyFile(int directory) {
+KeyLoad CreateKeyFile(int directory, const std::string& directory_path) {
   char temp_name[64];
   unsigned char tag[8];
   ::randombytes_buf(tag, sizeof tag);
@@ -117,7 +184,10 @@ KeyLoad CreateKeyFile(int directory) {
   bool written = false;
   {
     Fd fd(::openat(directory, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return {ERROR_ACCESS_DENIED, nullptr};
+    if (fd.get() < 0) {
+      return Refuse(ERROR_ACCESS_DENIED, directory_path,
+                    std::string("no key file can be created in the key folder (") + std::strerror(errno) + ")");
+    }
     written = ::fchmod(fd.get(), 0600) == 0 && WriteExactly(fd.get(), key->bytes(), UserKey::kSize) &&
               ::fsync(fd.get()) == 0;
   }
@@ -128,8 +198,9 @@ KeyLoad CreateKeyFile(int directory) {
     ::fsync(directory);
     return {ERROR_SUCCESS, std::move(key)};
   }
-  if (written && link_error == EEXIST) return ReadKeyFile(directory);
-  return {ERROR_ACCESS_DENIED, nullptr};
+  if (written && link_error == EEXIST) return ReadKeyFile(directory, directory_path);
+  return Refuse(ERROR_ACCESS_DENIED, directory_path,
+                std::string("the new key file could not be written (") + std::strerror(link_error) + ")");
 }
 
 }  // namespace
@@ -147,18 +218,25 @@ std::optional<std::string> UserKeyDirectory() {
 KeyLoad LoadUserKey(KeyUse use) {
   const std::optional<std::string> directory_path = UserKeyDirectory();
   if (!directory_path) return {ERROR_PATH_NOT_FOUND, nullptr};
-  if (use == KeyUse::kCreateIfMissing && !MakeDirectories(*directory_path)) return {ERROR_ACCESS_DENIED, nullptr};
+  if (use == KeyUse::kCreateIfMissing) {
+    KeyLoad made = MakeDirectories(*directory_path);
+    if (made.error != ERROR_SUCCESS) return made;
+  }
 
   Fd directory(::open(directory_path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() < 0) {
-    return {errno == ENOENT ? kKeyUnusable : static_cast<DWORD>(ERROR_ACCESS_DENIED), nullptr};
+    if (errno == ENOENT) return {kKeyUnusable, nullptr};
+    return Refuse(ERROR_ACCESS_DENIED, *directory_path,
+                  std::string("the key folder cannot be opened (") + std::strerror(errno) + ")");
   }
   struct stat info {};
-  if (::fstat(directory.get(), &info) != 0 || !IsPrivateTo(info, 022)) return {ERROR_ACCESS_DENIED, nullptr};
+  if (::fstat(directory.get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, *directory_path, std::strerror(errno));
+  const DWORD directory_error = CheckKeyDirectory(*directory_path, info);
+  if (directory_error != ERROR_SUCCESS) return {directory_error, nullptr};
 
   bool missing = false;
-  KeyLoad loaded = ReadKeyFile(directory.get(), &missing);
-  if (missing && use == KeyUse::kCreateIfMissing) return CreateKeyFile(directory.get());
+  KeyLoad loaded = ReadKeyFile(directory.get(), *directory_path, &missing);
+  if (missing && use == KeyUse::kCreateIfMissing) return CreateKeyFile(directory.get(), *directory_path);
   return loaded;
 }
 

@@ -1,106 +1,134 @@
 #include "profile/ini_document.h"
 
+#include <cstring>
+#include <unordered_set>
+
 #include "profile/profile_text.h"
 
 namespace win32::profile {
 namespace {
 
-void AddDistinct(std::vector<std::wstring>& names, const std::wstring& name) {
-  for (const std::wstring& known : names) {
-    if (EqualsNoCase(known, name)) return;
+// Keeps the first spelling of each name, comparing without letter case.
+class DistinctNames {
+ public:
+  void Add(std::string_view utf8) {
+    std::wstring name = Utf8ToWide(utf8);
+    if (seen_.insert(FoldCase(name)).second) names_.push_back(std::move(name));
   }
-  names.push_back(name);
-}
+  std::vector<std::wstring> Take() { return std::move(names_); }
+
+ private:
+  std::unordered_set<std::wstring> seen_;
+  std::vector<std::wstring> names_;
+};
 
 }  // namespace
 
-IniDocument IniDocument::Parse(std::string_view utf8) {
+IniDocument IniDocument::Parse(std::string utf8) {
   IniDocument document;
-  bool newline_seen = false;
-  std::size_t begin = 0;
-  while (begin < utf8.size()) {
-    std::size_t end = utf8.find('\n', begin);
-    std::string terminator;
-    std::size_t next = utf8.size();
-    if (end == std::string_view::npos) {
-      end = utf8.size();
-    } else {
-      next = end + 1;
-      terminator = "\n";
-      if (end > begin && utf8[end - 1] == '\r') {
-        --end;
-        terminator = "\r\n";
-      }
-      if (!newline_seen) {
-        document.newline_ = terminator;
-        newline_seen = true;
-      }
-    }
-    document.lines_.push_back(Classify(std::string(utf8.substr(begin, end - begin)), std::move(terminator)));
-    begin = next;
+  document.text_ = std::move(utf8);
+  const std::string& text = document.text_;
+  const char* first_break = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+  if (first_break != nullptr) {
+    const std::size_t at = static_cast<std::size_t>(first_break - text.data());
+    document.newline_ = at > 0 && text[at - 1] == '\r' ? "\r\n" : "\n";
   }
+  document.Reindex();
   return document;
 }
 
-IniDocument::Line IniDocument::Classify(std::string text, std::string terminator) {
-  Line line{std::move(text), std::move(terminator), Kind::kOther, {}, {}};
-  const std::wstring wide = Utf8ToWide(line.text);
-  const std::wstring_view trimmed = TrimBlanks(wide);
-  if (trimmed.empty() || trimmed.front() == L';' || trimmed.front() == L'#') return line;
-  if (trimmed.front() == L'[') {
-    const std::size_t close = trimmed.find(L']');
-    if (close != std::wstring_view::npos) {
-      line.kind = Kind::kSection;
-      line.name = TrimBlanks(trimmed.substr(1, close - 1));
+void IniDocument::Reindex() {
+  items_.clear();
+  const std::string_view text = text_;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    if (text[begin] == '\n') {  // blank lines, the bulk of a padded file, cost one step
+      ++begin;
+      continue;
     }
-    return line;
+    const void* found = std::memchr(text.data() + begin, '\n', text.size() - begin);
+    std::size_t end = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                                       : text.size();
+    const std::size_t next = found != nullptr ? end + 1 : end;
+    if (found != nullptr && end > begin && text[end - 1] == '\r') --end;
+
+    const std::string_view line = text.substr(begin, end - begin);
+    const std::string_view trimmed = TrimBlanks(line);
+    const std::size_t lead = begin + static_cast<std::size_t>(trimmed.data() - line.data());
+    if (!trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '#') {
+      if (trimmed.front() == '[') {
+        const std::size_t close = trimmed.find(']');
+        if (close != std::string_view::npos) {
+          items_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end),
+                            static_cast<std::uint32_t>(lead + close), Kind::kSection});
+        }
+      } else {
+        const std::size_t equals = trimmed.find('=');
+        if (equals != std::string_view::npos && !TrimBlanks(trimmed.substr(0, equals)).empty()) {
+          items_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end),
+                            static_cast<std::uint32_t>(lead + equals), Kind::kEntry});
+        }
+      }
+    }
+    begin = next;
   }
-  const std::size_t equals = trimmed.find(L'=');
-  if (equals == std::wstring_view::npos) return line;
-  const std::wstring_view key = TrimBlanks(trimmed.substr(0, equals));
-  if (key.empty()) return line;
-  line.kind = Kind::kEntry;
-  line.name = key;
-  line.value = TrimBlanks(trimmed.substr(equals + 1));
-  return line;
+}
+
+std::string_view IniDocument::NameOf(const Item& item) const {
+  const std::string_view text = text_;
+  if (item.kind == Kind::kEntry) return TrimBlanks(text.substr(item.begin, item.mark - item.begin));
+  const std::size_t open = text.find('[', item.begin);  // the line's first non-blank
+  return TrimBlanks(text.substr(open + 1, item.mark - open - 1));
+}
+
+std::string_view IniDocument::ValueOf(const Item& item) const {
+  return TrimBlanks(std::string_view(text_).substr(item.mark + 1, item.end - item.mark - 1));
+}
+
+std::size_t IniDocument::BreakEnd(const Item& item) const {
+  if (item.end >= text_.size()) return item.end;
+  return text_[item.end] == '\r' ? item.end + 2 : item.end + 1;
 }
 
 template <typename Visit>
 void IniDocument::ForEachEntryIn(std::wstring_view section, Visit visit) const {
   bool inside = false;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    if (line.kind == Kind::kSection) {
-      inside = EqualsNoCase(line.name, section);
-    } else if (inside && line.kind == Kind::kEntry) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.kind == Kind::kSection) {
+      inside = Utf8EqualsNoCase(NameOf(item), section);
+    } else if (inside) {
       visit(i);
     }
   }
 }
 
 std::vector<std::wstring> IniDocument::SectionNames() const {
-  std::vector<std::wstring> names;
-  for (const Line& line : lines_) {
-    if (line.kind == Kind::kSection) AddDistinct(names, line.name);
+  DistinctNames names;
+  for (const Item& item : items_) {
+    if (item.kind == Kind::kSection) names.Add(NameOf(item));
   }
-  return names;
+  return names.Take();
 }
 
 std::optional<std::vector<std::wstring>> IniDocument::KeyNames(std::wstring_view section) const {
   bool found = false;
-  for (const Line& line : lines_) {
-    found = found || (line.kind == Kind::kSection && EqualsNoCase(line.name, section));
+  for (const Item& item : items_) {
+    if (item.kind == Kind::kSection && Utf8EqualsNoCase(NameOf(item), section)) {
+      found = true;
+      break;
+    }
   }
   if (!found) return std::nullopt;
-  std::vector<std::wstring> names;
-  ForEachEntryIn(section, [&](std::size_t i) { AddDistinct(names, lines_[i].name); });
-  return names;
+  DistinctNames names;
+  ForEachEntryIn(section, [&](std::size_t i) { names.Add(NameOf(items_[i])); });
+  return names.Take();
 }
 
 std::optional<std::wstring> IniDocument::Value(std::wstring_view section, std::wstring_view key) const {
   std::optional<std::wstring> value;
   ForEachEntryIn(section, [&](std::size_t i) {
-    if (!value && EqualsNoCase(lines_[i].name, key)) value = lines_[i].value;
+    if (!value && Utf8EqualsNoCase(NameOf(items_[i]), key)) value = Utf8ToWide(ValueOf(items_[i]));
   });
   return value;
 }
@@ -108,77 +136,95 @@ std::optional<std::wstring> IniDocument::Value(std::wstring_view section, std::w
 void IniDocument::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
   std::optional<std::size_t> existing;
   ForEachEntryIn(section, [&](std::size_t i) {
-    if (!existing && EqualsNoCase(lines_[i].name, key)) existing = i;
+    if (!existing && Utf8EqualsNoCase(NameOf(items_[i]), key)) existing = i;
   });
   if (existing) {
-    Line& line = lines_[*existing];
-    line = Classify(WideToUtf8(line.name) + "=" + WideToUtf8(value), std::move(line.terminator));
+    const Item item = items_[*existing];
+    // The key keeps its spelling in the file; only the rest of the line changes.
+    const std::string line = std::string(NameOf(item)) + "=" + WideToUtf8(value);
+    text_.replace(item.begin, item.end - item.begin, line);
+    Reindex();
     return;
   }
 
+  const std::string entry = WideToUtf8(key) + "=" + WideToUtf8(value);
   // A new key goes after the last key of the section's first appearance, so
   // comments that follow the section's keys stay below them.
   std::optional<std::size_t> insert_after;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::kSection) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].kind == Kind::kSection) {
       if (insert_after) break;
-      if (EqualsNoCase(lines_[i].name, section)) insert_after = i;
-    } else if (insert_after && lines_[i].kind == Kind::kEntry) {
+      if (Utf8EqualsNoCase(NameOf(items_[i]), section)) insert_after = i;
+    } else if (insert_after) {
       insert_after = i;
     }
   }
-  const std::string entry = WideToUtf8(key) + "=" + WideToUtf8(value);
-  if (!insert_after) {
-    if (!lines_.empty() && !lines_.back().text.empty()) AppendLine("");
-    AppendLine("[" + WideToUtf8(section) + "]");
-    AppendLine(entry);
+  if (insert_after) {
+    const Item& before = items_[*insert_after];
+    const std::size_t at = BreakEnd(before);
+    Insert(at, (at == before.end ? newline_ : std::string()) + entry + newline_);
     return;
   }
-  Line& before = lines_[*insert_after];
-  if (before.terminator.empty()) before.terminator = newline_;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insert_after + 1), Classify(entry, newline_));
+
+  std::string tail;
+  if (!text_.empty()) {
+    // The file's last line gets a break; a blank line then sets the new
+    // section apart, unless the file already ends with one.
+    if (text_.back() != '\n') {
+      tail += newline_ + newline_;
+    } else {
+      std::size_t last_end = text_.size() - 1;
+      if (last_end > 0 && text_[last_end - 1] == '\r') --last_end;
+      const bool last_blank = last_end == 0 || text_[last_end - 1] == '\n';
+      if (!last_blank) tail += newline_;
+    }
+  }
+  tail += "[" + WideToUtf8(section) + "]" + newline_ + entry + newline_;
+  Insert(text_.size(), tail);
 }
 
 bool IniDocument::DeleteKey(std::wstring_view section, std::wstring_view key) {
-  std::vector<std::size_t> doomed;
+  std::vector<std::pair<std::size_t, std::size_t>> doomed;
   ForEachEntryIn(section, [&](std::size_t i) {
-    if (EqualsNoCase(lines_[i].name, key)) doomed.push_back(i);
+    if (Utf8EqualsNoCase(NameOf(items_[i]), key)) doomed.emplace_back(items_[i].begin, BreakEnd(items_[i]));
   });
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*it));
-  }
-  return !doomed.empty();
+  if (doomed.empty()) return false;
+  Erase(doomed);
+  return true;
 }
 
 bool IniDocument::DeleteSection(std::wstring_view section) {
-  std::vector<Line> kept;
-  kept.reserve(lines_.size());
-  bool inside = false;
-  bool removed = false;
-  for (Line& line : lines_) {
-    if (line.kind == Kind::kSection) inside = EqualsNoCase(line.name, section);
-    if (inside) {
-      removed = true;
-    } else {
-      kept.push_back(std::move(line));
-    }
+  // A section runs from its header to the next header, comments included.
+  std::vector<std::pair<std::size_t, std::size_t>> doomed;
+  std::optional<std::size_t> start;
+  for (const Item& item : items_) {
+    if (item.kind != Kind::kSection) continue;
+    if (start) doomed.emplace_back(*start, item.begin);
+    start.reset();
+    if (Utf8EqualsNoCase(NameOf(item), section)) start = item.begin;
   }
-  lines_ = std::move(kept);
-  return removed;
+  if (start) doomed.emplace_back(*start, text_.size());
+  if (doomed.empty()) return false;
+  Erase(doomed);
+  return true;
 }
 
-void IniDocument::AppendLine(std::string text) {
-  if (!lines_.empty() && lines_.back().terminator.empty()) lines_.back().terminator = newline_;
-  lines_.push_back(Classify(std::move(text), newline_));
+void IniDocument::Erase(const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+  std::string kept;
+  kept.reserve(text_.size());
+  std::size_t from = 0;
+  for (const auto& [begin, end] : ranges) {
+    kept.append(text_, from, begin - from);
+    from = end;
+  }
+  kept.append(text_, from, std::string::npos);
+  text_ = std::move(kept);
+  Reindex();
 }
 
-std::string IniDocument::Serialize() const {
-  std::string out;
-  for (const Line& line : lines_) {
-    out += line.text;
-    out += line.terminator;
-  }
-  return out;
+void IniDocument::Insert(std::size_t at, const std::string& bytes) {
+  text_.insert(at, bytes);
+  Reindex();
 }
 
 }  // namespace win32::profile

@@ -1,8 +1,10 @@
-// One profile file as a list of lines. Lines the profile functions do not
-// change keep their exact bytes, so comments, blank lines and text we cannot
-// parse survive every write.
+// One profile file as its text and an index of the lines that mean
+// something (section headers and entries). Lines the profile functions do
+// not change keep their exact bytes, so comments, blank lines and text we
+// cannot parse survive every write; they cost nothing in the index.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@ class IniDocument {
  public:
   // `utf8` is the file's text without byte-order mark. Added lines end like
   // the file's first line, or with "\r\n" in a file that has no line break.
-  static IniDocument Parse(std::string_view utf8);
+  static IniDocument Parse(std::string utf8);
 
   // Repeated sections count as one, in the order of their first appearance;
   // the first spelling of a name is the one reported.
@@ -28,25 +30,34 @@ class IniDocument {
   bool DeleteKey(std::wstring_view section, std::wstring_view key);
   bool DeleteSection(std::wstring_view section);
 
-  std::string Serialize() const;
+  const std::string& Text() const { return text_; }
 
  private:
-  enum class Kind { kOther, kSection, kEntry };
-  struct Line {
-    std::string text;        // bytes without the line break
-    std::string terminator;  // "\r\n", "\n", or "" on a last line without one
-    Kind kind = Kind::kOther;
-    std::wstring name;  // section name or key, trimmed
-    std::wstring value;
+  enum class Kind : std::uint8_t { kSection, kEntry };
+  // Offsets into text_: the line without its break, and the ']' that closes
+  // a section name or the '=' that ends a key. 16 bytes a line.
+  struct Item {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t mark;
+    Kind kind;
   };
 
-  static Line Classify(std::string text, std::string terminator);
-  // Calls `visit(index)` for every entry line inside a section called `section`.
+  std::string_view NameOf(const Item& item) const;
+  std::string_view ValueOf(const Item& item) const;
+  // Where the line's break ends: the next line's start, or `end` on a last
+  // line without one.
+  std::size_t BreakEnd(const Item& item) const;
+  // Calls `visit(index)` for every entry inside a section called `section`.
   template <typename Visit>
   void ForEachEntryIn(std::wstring_view section, Visit visit) const;
-  void AppendLine(std::string text);
+  // Drops the byte ranges (sorted, not overlapping) and indexes the rest again.
+  void Erase(const std::vector<std::pair<std::size_t, std::size_t>>& ranges);
+  void Insert(std::size_t at, const std::string& bytes);
+  void Reindex();
 
-  std::vector<Line> lines_;
+  std::string text_;
+  std::vector<Item> items_;
   std::string newline_ = "\r\n";
 };
 

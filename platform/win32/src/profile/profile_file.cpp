@@ -6,44 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <fstream>
+#include <cstring>
 
+#include "win32/file_read.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
 
 namespace win32::profile {
 namespace {
-
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return ERROR_PATH_NOT_FOUND;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_ACCESS_DENIED;
-  }
-}
-
-// The mode a newly created file gets from open(..., 0666): the process's
-// umask, read without changing it (umask() would race with other threads).
-mode_t NewFileMode() {
-  mode_t mask = 022;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-      break;
-    }
-  }
-  return 0666 & ~mask;
-}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -62,74 +32,141 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+std::string NotAFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is a device, not a regular file";
+}
+
+long long Nanoseconds(const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; }
+
+FileCheck Check(int fd) {
+  FileCheck check;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    check.error = ErrorFromErrno(errno);
+    check.problem = std::string("its status cannot be read (") + std::strerror(errno) + ")";
+    return check;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    check.error = ERROR_ACCESS_DENIED;
+    check.problem = NotAFile(info.st_mode);
+    return check;
+  }
+  if (static_cast<std::size_t>(info.st_size) > kMaxProfileFileBytes) {
+    check.error = ERROR_FILE_TOO_LARGE;
+    check.problem = "it has " + std::to_string(info.st_size) + " bytes, more than the " +
+                    std::to_string(kMaxProfileFileBytes >> 20) + " MiB a profile file may have";
+    return check;
+  }
+  if ((info.st_mode & 022) != 0 && info.st_uid != ::geteuid() && info.st_uid != 0) {
+    check.error = ERROR_ACCESS_DENIED;
+    check.problem = "users other than its owner (user id " + std::to_string(info.st_uid) +
+                    ") can change it, and it belongs neither to this user nor to root";
+    return check;
+  }
+  check.identity = {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+  return check;
+}
+
+// O_NONBLOCK: a name that points at a pipe must fail, not hang the caller.
+int OpenForReading(const std::string& path, FileCheck& check) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    check.error = ErrorFromErrno(error);
+    if (error != ENOENT) check.problem = std::string("it cannot be opened (") + std::strerror(error) + ")";
+    return -1;
+  }
+  check = Check(fd);
+  if (check.error != ERROR_SUCCESS) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+FileCheck CheckProfileFile(const std::string& path) {
+  FileCheck check;
+  const int fd = OpenForReading(path, check);
+  if (fd >= 0) ::close(fd);
+  return check;
+}
 
 FileRead ReadProfileFile(const std::string& path) {
   FileRead result;
-  // O_NONBLOCK: a name that points at a pipe must fail, not hang the caller.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    result.error = ErrorFromErrno(errno);
-    return result;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    result.error = ERROR_ACCESS_DENIED;
-    return result;
-  }
-  if (static_cast<std::size_t>(info.st_size) > kMaxProfileFileBytes) {
-    ::close(fd);
-    result.error = ERROR_FILE_TOO_LARGE;
-    return result;
-  }
-  char chunk[16384];
+  const int fd = OpenForReading(path, result.check);
+  if (fd < 0) return result;
+  result.bytes.reserve(static_cast<std::size_t>(result.check.identity.size));
+  char chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      result.error = ErrorFromErrno(errno);
+      result.check.error = ErrorFromErrno(errno);
+      result.check.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
       break;
     }
     if (n == 0) break;
     result.bytes.append(chunk, static_cast<std::size_t>(n));
     if (result.bytes.size() > kMaxProfileFileBytes) {  // the file grew while we read
-      result.error = ERROR_FILE_TOO_LARGE;
+      result.check.error = ERROR_FILE_TOO_LARGE;
+      result.check.problem = "it grew beyond the size a profile file may have while it was read";
       break;
     }
   }
   ::close(fd);
-  if (result.error != ERROR_SUCCESS) result.bytes.clear();
+  if (result.check.error != ERROR_SUCCESS) result.bytes.clear();
   return result;
 }
 
-DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes) {
-  std::string target = path;
+DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes, std::string& problem) {
+  mode_t mode = 0600;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return ERROR_PATH_NOT_FOUND;
-    target = resolved;
-  }
-  mode_t mode = 0;
-  if (::stat(target.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;
+  // lstat: the name itself is checked, so a link planted in its place is
+  // refused instead of followed to a file someone else chose.
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      problem = "it is a symbolic link, and a profile is never written through one";
+      return ERROR_STOPPED_ON_SYMLINK;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      problem = NotAFile(info.st_mode);
+      return ERROR_ACCESS_DENIED;
+    }
+    if (info.st_uid != ::geteuid()) {
+      problem = "it belongs to another user (user id " + std::to_string(info.st_uid) + ")";
+      return ERROR_ACCESS_DENIED;
+    }
+    if ((info.st_mode & S_IWUSR) == 0) {
+      problem = "it is read-only";
+      return ERROR_ACCESS_DENIED;
+    }
     mode = info.st_mode & 07777;
-  } else if (errno == ENOENT) {
-    mode = NewFileMode();
-  } else {
-    return ErrorFromErrno(errno);
+  } else if (errno != ENOENT) {
+    const int error = errno;
+    problem = std::string("it cannot be examined (") + std::strerror(error) + ")";
+    return ErrorFromErrno(error);
   }
 
-  std::string temp = DirectoryOf(target) + "/.korvel-profile-XXXXXX";
+  std::string temp = DirectoryOf(path) + "/.korvel-profile-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
+  if (fd < 0) {
+    const int error = errno;
+    problem = std::string("no file can be created in its folder (") + std::strerror(error) + ")";
+    return error == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(error);
+  }
+  // fchmod, not the umask: the mode must not depend on how we were started.
   const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-    const DWORD error = ErrorFromErrno(errno);
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    problem = std::string("the new text could not be written (") + std::strerror(error) + ")";
     ::unlink(temp.c_str());
-    return error;
+    return ErrorFromErrno(error);
   }
   return ERROR_SUCCESS;
 }

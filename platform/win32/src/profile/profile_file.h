@@ -1,5 +1,8 @@
-// Reading a profile file whole and replacing it atomically.
+// Reading a profile file whole and replacing it atomically, with the checks
+// that keep a file others control from being trusted or written through.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -11,16 +14,39 @@ namespace win32::profile {
 // keeps a wrong path (a disk image, a device) from exhausting memory.
 inline constexpr std::size_t kMaxProfileFileBytes = 16u << 20;
 
+// What tells one version of a file from another without reading it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified_ns = 0;
+  long long changed_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileCheck {
+  DWORD error = 0;      // ERROR_SUCCESS, or the Windows code for why the file is not used
+  std::string problem;  // for the user, when error is not ERROR_SUCCESS or ERROR_FILE_NOT_FOUND
+  FileIdentity identity;
+};
+
+// Looks at the file without reading its text. A file that users other than
+// its owner can change, owned by neither this user nor root, is refused:
+// whoever can change it would decide what the program trusts.
+FileCheck CheckProfileFile(const std::string& path);
+
 struct FileRead {
-  DWORD error = 0;  // ERROR_SUCCESS, or the Windows code for why nothing was read
+  FileCheck check;
   std::string bytes;
 };
 
 FileRead ReadProfileFile(const std::string& path);
 
 // Writes beside the file, then renames over it, so readers and a crash see
-// either the old or the new text. A symbolic link is followed, not replaced;
-// an existing file keeps its permission bits. Answers a Windows error code.
-DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes);
+// either the old or the new text. Never writes through a symbolic link or
+// over a file that is read-only or belongs to another user; keeps an
+// existing file's permission bits and creates a new one with mode 0600.
+// Answers ERROR_SUCCESS or the Windows code, with `problem` set.
+DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes, std::string& problem);
 
 }  // namespace win32::profile

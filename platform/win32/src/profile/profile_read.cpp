@@ -76,7 +76,7 @@ struct Lookup {
 Lookup FindValue(LPCWSTR app_name, LPCWSTR key_name, LPCWSTR file_name) {
   const LoadedProfile loaded = LoadProfile(file_name);
   if (loaded.error != ERROR_SUCCESS) return {loaded.error, std::nullopt};
-  const std::optional<std::wstring> raw = loaded.document.Value(TrimBlanks(app_name), TrimBlanks(key_name));
+  const std::optional<std::wstring> raw = loaded.parsed->document.Value(TrimBlanks(app_name), TrimBlanks(key_name));
   if (!raw) return {ERROR_FILE_NOT_FOUND, std::nullopt};
   return {ERROR_SUCCESS, std::wstring(StripOneQuotePair(*raw))};
 }
@@ -93,8 +93,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     const LoadedProfile loaded = LoadProfile(lpFileName);
     std::vector<std::wstring> names;
     if (lpAppName == nullptr) {
-      names = loaded.document.SectionNames();
-    } else if (auto keys = loaded.document.KeyNames(TrimBlanks(lpAppName))) {
+      names = loaded.parsed->document.SectionNames();
+    } else if (auto keys = loaded.parsed->document.KeyNames(TrimBlanks(lpAppName))) {
       names = std::move(*keys);
     }
     return CopyList(names, lpReturnedString, nSize, loaded.error);

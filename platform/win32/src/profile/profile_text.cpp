@@ -4,69 +4,44 @@
 #include <wctype.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "win32/utf.h"
 
 namespace win32::profile {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+using utf::kReplacement;
 
-bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+void AppendUtf8(std::string& out, char32_t c) { utf::AppendUtf8(c, out); }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (!IsScalarValue(c)) c = kReplacement;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-std::string Utf16LeToUtf8(std::string_view bytes) {
+// `big_endian` picks the byte order of the code units.
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  const std::u16string units = utf::Utf16Units(bytes, big_endian);
   std::string out;
   out.reserve(bytes.size());
-  auto unit_at = [&](std::size_t i) {
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-  };
-  std::size_t i = 0;
-  while (i + 1 < bytes.size()) {
-    const char16_t unit = unit_at(i);
-    i += 2;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < bytes.size()) {
-      const char16_t low = unit_at(i);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        i += 2;
-        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
-        continue;
-      }
-    }
-    AppendUtf8(out, unit);  // a lone surrogate becomes U+FFFD here
-  }
-  if (i < bytes.size()) AppendUtf8(out, kReplacement);  // odd trailing byte
+  for (std::size_t i = 0; i < units.size();) AppendUtf8(out, utf::DecodeUtf16(units, i).value_or(kReplacement));
+  if (bytes.size() % 2 != 0) AppendUtf8(out, kReplacement);  // odd trailing byte
   return out;
 }
 
-// Length of the sequence a lead byte announces and the smallest value it may
-// encode (anything below is overlong); 0 for a byte that cannot lead.
-struct LeadInfo {
-  int length;
-  char32_t minimum;
-};
-LeadInfo Lead(unsigned char byte) {
-  if (byte < 0x80) return {1, 0};
-  if ((byte & 0xE0) == 0xC0) return {2, 0x80};
-  if ((byte & 0xF0) == 0xE0) return {3, 0x800};
-  if ((byte & 0xF8) == 0xF0) return {4, 0x10000};
-  return {0, 0};
+std::string Utf8ToUtf16(std::string_view utf8, bool big_endian) {
+  std::u16string units = u"\uFEFF";
+  units.reserve(utf8.size() + 1);
+  for (std::size_t i = 0; i < utf8.size();) {
+    // A NUL in the file's text stays one: only names turn it into U+FFFD.
+    const char32_t c = utf8[i] == '\0' ? (++i, U'\0') : DecodeUtf8At(utf8, i);
+    utf::AppendUtf16(c, units);
+  }
+  std::string out;
+  out.reserve(units.size() * 2);
+  for (char16_t unit : units) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    out.push_back(big_endian ? high : low);
+    out.push_back(big_endian ? low : high);
+  }
+  return out;
 }
 
 locale_t UnicodeLocale() {
@@ -89,34 +64,37 @@ DecodedFile DecodeFileBytes(std::string_view bytes) {
     return {std::string(bytes.substr(3)), FileEncoding::kUtf8WithBom};
   }
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
-    return {Utf16LeToUtf8(bytes.substr(2)), FileEncoding::kUtf16LeWithBom};
+    return {Utf16ToUtf8(bytes.substr(2), false), FileEncoding::kUtf16LeWithBom};
+  }
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+    return {Utf16ToUtf8(bytes.substr(2), true), FileEncoding::kUtf16BeWithBom};
   }
   return {std::string(bytes), FileEncoding::kUtf8};
+}
+
+std::string EncodeFileText(std::string_view utf8, FileEncoding encoding) {
+  switch (encoding) {
+    case FileEncoding::kUtf8WithBom:
+      return "\xEF\xBB\xBF" + std::string(utf8);
+    case FileEncoding::kUtf16LeWithBom:
+      return Utf8ToUtf16(utf8, false);
+    case FileEncoding::kUtf16BeWithBom:
+      return Utf8ToUtf16(utf8, true);
+    case FileEncoding::kUtf8:
+      break;
+  }
+  return std::string(utf8);
+}
+
+char32_t DecodeUtf8At(std::string_view bytes, std::size_t& i) {
+  const std::optional<char32_t> c = utf::DecodeUtf8(bytes, i);
+  return c && *c != 0 ? *c : kReplacement;
 }
 
 std::wstring Utf8ToWide(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const LeadInfo info = Lead(lead);
-    if (info.length == 0) {
-      out.push_back(static_cast<wchar_t>(kReplacement));
-      ++i;
-      continue;
-    }
-    char32_t value = info.length == 1 ? lead : (lead & (0x3F >> (info.length - 1)));
-    int taken = 1;
-    while (taken < info.length && i + taken < bytes.size() &&
-           (static_cast<unsigned char>(bytes[i + taken]) & 0xC0) == 0x80) {
-      value = (value << 6) | (static_cast<unsigned char>(bytes[i + taken]) & 0x3F);
-      ++taken;
-    }
-    i += taken;
-    const bool valid = taken == info.length && value >= info.minimum && IsScalarValue(value) && value != 0;
-    out.push_back(static_cast<wchar_t>(valid ? value : kReplacement));
-  }
+  for (std::size_t i = 0; i < bytes.size();) out.push_back(static_cast<wchar_t>(DecodeUtf8At(bytes, i)));
   return out;
 }
 
@@ -133,6 +111,30 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsBlank(text[end - 1])) --end;
   return text.substr(begin, end - begin);
+}
+
+std::string_view TrimBlanks(std::string_view utf8) {
+  std::size_t begin = 0;
+  std::size_t end = utf8.size();
+  while (begin < end && IsBlank(static_cast<wchar_t>(utf8[begin]))) ++begin;
+  while (end > begin && IsBlank(static_cast<wchar_t>(utf8[end - 1]))) --end;
+  return utf8.substr(begin, end - begin);
+}
+
+bool Utf8EqualsNoCase(std::string_view utf8, std::wstring_view wide) {
+  std::size_t i = 0;
+  for (const wchar_t c : wide) {
+    if (i == utf8.size()) return false;
+    const auto decoded = static_cast<wchar_t>(DecodeUtf8At(utf8, i));
+    if (decoded != c && Fold(decoded) != Fold(c)) return false;
+  }
+  return i == utf8.size();
+}
+
+std::wstring FoldCase(std::wstring_view text) {
+  std::wstring folded(text);
+  for (wchar_t& c : folded) c = Fold(c);
+  return folded;
 }
 
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {

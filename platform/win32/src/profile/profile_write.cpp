@@ -6,6 +6,7 @@
 #include "profile/profile_file.h"
 #include "profile/profile_lookup.h"
 #include "win32/kernel.h"
+#include "win32/paths.h"
 #include "win32/profile.h"
 
 namespace {
@@ -48,20 +49,21 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   }
 
   std::lock_guard<std::mutex> lock(WriteMutex());
-  win32::profile::LoadedProfile loaded = win32::profile::LoadProfile(lpFileName);
+  const win32::profile::LoadedProfile loaded = win32::profile::LoadProfile(lpFileName);
   const bool missing = loaded.error == ERROR_FILE_NOT_FOUND;
   if (loaded.error != ERROR_SUCCESS && !missing) {
     SetLastError(loaded.error);
     return FALSE;
   }
 
+  win32::profile::IniDocument document = loaded.parsed->document;
   bool changed = true;
   if (lpKeyName == nullptr) {
-    changed = loaded.document.DeleteSection(section);
+    changed = document.DeleteSection(section);
   } else if (lpString == nullptr) {
-    changed = loaded.document.DeleteKey(section, key);
+    changed = document.DeleteKey(section, key);
   } else {
-    loaded.document.SetValue(section, key, lpString);
+    document.SetValue(section, key, lpString);
   }
   // Deleting what is not there leaves the file (or its absence) alone.
   if (!changed) {
@@ -69,9 +71,23 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     return TRUE;
   }
 
-  std::string bytes = loaded.document.Serialize();
-  if (loaded.encoding == win32::profile::FileEncoding::kUtf8WithBom) bytes.insert(0, "\xEF\xBB\xBF");
-  const DWORD error = win32::profile::ReplaceProfileFile(loaded.posix_path, bytes);
+  // The file keeps its encoding and byte-order mark.
+  const std::string bytes = win32::profile::EncodeFileText(document.Text(), loaded.parsed->encoding);
+  std::string problem;
+  DWORD error = ERROR_SUCCESS;
+  if (bytes.size() > win32::profile::kMaxProfileFileBytes) {
+    // It could not be read back: refuse, and keep the file as it is.
+    error = ERROR_FILE_TOO_LARGE;
+    problem = "the new text would be larger than a profile file may be";
+  } else {
+    error = win32::profile::ReplaceProfileFile(loaded.posix_path, bytes, problem);
+  }
+  win32::profile::ForgetProfile(loaded.posix_path);
+  if (error != ERROR_SUCCESS) {
+    const std::wstring line = L"Profile file " + std::wstring(lpFileName) + L" is not written: " +
+                              win32::Utf8ToWide(problem) + L".";
+    ::OutputDebugStringW(line.c_str());
+  }
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;
 }
