@@ -101,24 +101,12 @@ bool RecordingDelegate::NavigationRequested(CefRefPtr<CefBrowser>, const CefStri
 }
 
 void HandlerTest::SetUp() {
-  engine::testing::ResetForTesting();
-  win32::ResetForTesting();
-  korvel::sim::Reset();
-  engine::testing::SetProcessCommandLine(CommandLine());
-  ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
+  ProgramEngineFixture::SetUp();
+  StartEngine(CommandLine());
+  if (HasFatalFailure()) return;
   client::ClientHandler::SetRequestPolicySettings(RequestPolicySettings());
-  loop_ = std::make_unique<client::MainMessageLoopStd>();
   handler_ = new client::ClientHandler(&delegate_);
-
-  static const wchar_t kClass[] = L"HandlerTestParent";
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &DefWindowProcW;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = kClass;
-  RegisterClassExW(&window_class);
-  parent_ = CreateWindowExW(0, kClass, L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  parent_ = MakeHostWindow(L"HandlerTestParent");
 }
 
 void HandlerTest::CloseAll() {
@@ -133,12 +121,8 @@ void HandlerTest::TearDown() {
   EXPECT_EQ(client::ClientHandler::GetBrowserCount(), 0) << "browser count out of step";
   handler_ = nullptr;
   delegate_.ForgetBrowsers();
-  korvel::sim::Reset();
-  loop_.reset();
+  ProgramEngineFixture::TearDown();
   client::ClientHandler::SetRequestPolicySettings(RequestPolicySettings());
-  engine::testing::ResetForTesting();
-  win32::ResetForTesting();
-  EXPECT_EQ(korvel::sim::BrowserObjectCount(), 0) << "a browser reference leaked";
 }
 
 CefRefPtr<CefBrowser> HandlerTest::OpenBrowser(const std::string& url) {

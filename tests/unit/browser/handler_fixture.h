@@ -5,22 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/main_message_loop_std.h"
 #include "browser/client_handler.h"
 #include "browser/delegate.h"
-#include "engine/testing.h"
 #include "include/cef_app.h"
 #include "include/cef_task.h"
 #include "korvel/sim/driver.h"
 #include "korvel/sim/page_events.h"
 #include "korvel/sim/site_table.h"
-#include "win32/idle.h"
-#include "win32/testing.h"
+#include "support/program_engine_fixture.h"
 #include "windows.h"
 
 namespace browser_test {
@@ -70,7 +66,9 @@ class RecordingDelegate : public Delegate {
 
 std::string Narrow(const std::wstring& text);
 
-class HandlerTest : public ::testing::Test {
+// The shared engine fixture with the program's loop, the engine started on
+// CommandLine(), and a handler whose browsers live in a window of their own.
+class HandlerTest : public korvel::testing::ProgramEngineFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -82,11 +80,9 @@ class HandlerTest : public ::testing::Test {
   CefRefPtr<CefBrowser> OpenBrowser(const std::string& url);
   // Closes every live browser properly and runs the loop.
   void CloseAll();
-  static void RunLoop() { win32::RunUntilIdle(); }
 
   RecordingDelegate delegate_;
   CefRefPtr<client::ClientHandler> handler_;
-  std::unique_ptr<client::MainMessageLoopStd> loop_;
   HWND parent_ = nullptr;
 };
 

@@ -122,6 +122,47 @@ TEST(CommandLineTest, ArgumentThatLooksLikeASwitchStaysAnArgument) {
   EXPECT_EQ(arguments[0], "--not-a-switch");
 }
 
+struct AppendedArgumentsCase {
+  const char* name;
+  std::vector<std::string> appended;
+  std::vector<std::string> arguments;  // What GetArguments answers, before and after a reparse.
+};
+
+// Only a "--" that ends switch parsing is left out of the arguments; one
+// appended after an argument that reads like a switch is an argument itself.
+const AppendedArgumentsCase kAppendedArgumentsCases[] = {
+    {"terminator_first", {"--", "-x"}, {"-x"}},
+    {"double_dash_after_switch_like_argument", {"-x", "--"}, {"-x", "--"}},
+    {"double_dash_after_plain_and_switch_like", {"a", "--b", "--", "c"}, {"a", "--b", "--", "c"}},
+    {"two_double_dashes", {"--", "--"}, {"--"}},
+};
+
+class AppendedArgumentsTest : public ::testing::TestWithParam<AppendedArgumentsCase> {};
+
+std::vector<std::string> Arguments(CefRefPtr<CefCommandLine> command_line) {
+  CefCommandLine::ArgumentList arguments;
+  command_line->GetArguments(arguments);
+  std::vector<std::string> texts;
+  for (const CefString& argument : arguments) texts.push_back(argument.ToString());
+  return texts;
+}
+
+TEST_P(AppendedArgumentsTest, ReadTheSameBeforeAndAfterPrinting) {
+  const AppendedArgumentsCase& c = GetParam();
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->SetProgram("k");
+  for (const std::string& argument : c.appended) command_line->AppendArgument(argument);
+  EXPECT_EQ(Arguments(command_line), c.arguments);
+
+  CefRefPtr<CefCommandLine> reparsed = CefCommandLine::CreateCommandLine();
+  reparsed->InitFromString(command_line->GetCommandLineString());
+  EXPECT_FALSE(reparsed->HasSwitches());
+  EXPECT_EQ(Arguments(reparsed), c.arguments) << command_line->GetCommandLineString().ToString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendedArgumentsTest, ::testing::ValuesIn(kAppendedArgumentsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CommandLineTest, InitFromArgvReadsUtf8) {
   const char* argv[] = {"prog", "--lang=\xE4\xB8\xAD", "page.html"};
   CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();

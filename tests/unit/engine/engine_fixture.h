@@ -1,5 +1,5 @@
-// Shared helpers of the engine runtime's tests: a fixture that gives every
-// test a fresh engine and Windows layer, and an application object that
+// Shared helpers of the engine runtime's tests: the shared fixture that gives
+// every test a fresh engine and Windows layer, and an application object that
 // records what the engine asks of it.
 #pragma once
 
@@ -9,24 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing.h"
 #include "include/cef_app.h"
 #include "include/cef_task.h"
-#include "win32/testing.h"
+#include "support/engine_fixture.h"
 
 namespace engine_test {
 
-class EngineTest : public ::testing::Test {
- protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-
- private:
-  static void Reset() {
-    engine::testing::ResetForTesting();
-    win32::ResetForTesting();
-  }
-};
+// The engine is not started: tests start it with the settings and
+// application object they examine.
+using EngineTest = korvel::testing::EngineFixture;
 
 struct AppOptions {
   bool browser_handler = true;

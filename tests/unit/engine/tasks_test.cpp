@@ -20,8 +20,8 @@ using engine_test::FlagTask;
 class TasksTest : public engine_test::EngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
+    engine_test::EngineTest::SetUp();
+    StartEngine();
   }
 
   // Posts `closure` to `thread`, failing the test when refused.

@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing.h"
 #include "include/cef_app.h"
 #include "include/cef_client.h"
 #include "include/cef_task.h"
 #include "korvel/sim/driver.h"
 #include "korvel/sim/page_events.h"
 #include "korvel/sim/site_table.h"
-#include "win32/idle.h"
-#include "win32/testing.h"
+#include "support/engine_fixture.h"
 #include "windows.h"
 
 namespace sim_test {
@@ -190,17 +188,17 @@ class RecordingClient : public CefClient,
 // "main" for the main frame, else "sub:<frame name>".
 std::string FrameLabel(CefRefPtr<CefFrame> frame);
 
-class SimTest : public ::testing::Test {
+// The shared engine fixture with the engine started, a recording client and
+// a window to host browsers in.
+class SimTest : public korvel::testing::EngineFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // A child window to host browsers in.
-  HWND MakeParentWindow();
-  // CreateBrowserSync as a child of a new parent window.
+  // A top-level window to host browsers in.
+  static HWND MakeParentWindow() { return MakeHostWindow(L"SimTestParent"); }
+  // CreateBrowserSync as a child of the parent window.
   CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const std::string& url);
-  // Runs the UI queue until idle (IO-thread work included).
-  static void RunLoop() { win32::RunUntilIdle(); }
   // Creates a browser, loads `url` and runs the loop, then clears the events.
   CefRefPtr<CefBrowser> LoadedBrowser(const std::string& url);
 

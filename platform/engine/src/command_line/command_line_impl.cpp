@@ -230,8 +230,14 @@ std::vector<std::u16string> CommandLineImpl::ArgvLocked() const {
 
 std::vector<std::u16string> CommandLineImpl::ArgumentsLocked() const {
   std::vector<std::u16string> arguments = arguments_;
+  // Only a "--" that ended switch parsing is left out. After an appended
+  // argument that reads like a switch, a "--" is an argument of its own: the
+  // printed form puts a terminator before that argument, so parsing it keeps
+  // this one.
   auto terminator = std::find(arguments.begin(), arguments.end(), kSwitchTerminator);
-  if (terminator != arguments.end()) arguments.erase(terminator);
+  if (terminator != arguments.end() && std::none_of(arguments.begin(), terminator, LooksLikeSwitch)) {
+    arguments.erase(terminator);
+  }
   return arguments;
 }
 
