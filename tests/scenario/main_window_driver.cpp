@@ -1,27 +1,23 @@
 #include "main_window_driver.h"
 
 #include "app/win_main.h"
-#include "engine/testing.h"
-#include "korvel/sim/driver.h"
 #include "win32/debug_output.h"
-#include "win32/headless_display.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_display.h"
+#include "win32/testing/headless_user.h"
 #include "win32/idle.h"
 #include "win32/testing.h"
 
 namespace scenario {
 
 void MainWindowScenario::SetUp() {
-  win32::ResetForTesting();
+  EngineFixture::SetUp();
   clock_ = win32::InstallManualClock();
-  engine::testing::SetProcessCommandLine(L"korvel.exe");
+  UseProcessCommandLine(L"korvel.exe");
 }
 
 void MainWindowScenario::TearDown() {
   win32::SetIdleHook(nullptr);
-  korvel::sim::Reset();
-  engine::testing::ResetForTesting();
-  win32::ResetForTesting();
+  EngineFixture::TearDown();
 }
 
 int MainWindowScenario::RunProgram(std::vector<Step> steps) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/engine_fixture.h"
 #include "ui/main_wnd.h"
 #include "win32/clock.h"
 
@@ -23,7 +24,9 @@ namespace scenario {
 // one is set).
 using Step = std::function<bool()>;
 
-class MainWindowScenario : public ::testing::Test {
+// The program starts the engine itself, so the shared fixture only resets the
+// layers around it and names the command line the program is started with.
+class MainWindowScenario : public korvel::testing::EngineFixture {
  public:
   void SetUp() override;
   void TearDown() override;

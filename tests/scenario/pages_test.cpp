@@ -6,7 +6,7 @@
 #include "korvel/sim/page_events.h"
 #include "main_window_driver.h"
 #include "ui/tab_item_ui.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_user.h"
 
 namespace scenario {
 namespace {

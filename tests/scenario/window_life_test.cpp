@@ -5,8 +5,8 @@
 #include "korvel/sim/driver.h"
 #include "korvel/sim/page_events.h"
 #include "main_window_driver.h"
-#include "win32/headless_display.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_display.h"
+#include "win32/testing/headless_user.h"
 
 namespace scenario {
 namespace {

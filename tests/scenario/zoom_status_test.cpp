@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main_window_driver.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_user.h"
 
 namespace scenario {
 namespace {

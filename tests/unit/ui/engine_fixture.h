@@ -6,44 +6,36 @@
 
 #include <memory>
 
-#include "app/main_message_loop_std.h"
-#include "engine/testing.h"
 #include "include/cef_app.h"
 #include "korvel/sim/driver.h"
 #include "korvel/sim/site_table.h"
+#include "support/program_engine_fixture.h"
 #include "unit/ui/ui_test_support.h"
 
 namespace ui_test {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public korvel::testing::ProgramEngineFixture {
  protected:
   void SetUp() override {
-    engine::testing::ResetForTesting();
-    win32::ResetForTesting();
-    korvel::sim::Reset();
-    ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
-    loop_.reset();  // Only one loop object may exist at a time.
-    loop_ = std::make_unique<client::MainMessageLoopStd>();
+    ProgramEngineFixture::SetUp();
+    StartEngine();
   }
+  // The kit window goes first, while the engine can still close the browsers
+  // its controls hold.
   void TearDown() override {
     window_.reset();
-    win32::RunUntilIdle();
-    korvel::sim::Reset();
-    engine::testing::ResetForTesting();
-    win32::ResetForTesting();
-    loop_.reset();
-    EXPECT_EQ(korvel::sim::BrowserObjectCount(), 0) << "a browser reference leaked";
+    RunLoop();
+    ProgramEngineFixture::TearDown();
   }
 
   // Opens an 800x600 kit window whose root is `root` and runs the loop.
   bool OpenWindow(DuiLib::CControlUI* root) {
     window_ = std::make_unique<KitWindow>();
     const bool opened = window_->Open(root, 800, 600);
-    win32::RunUntilIdle();
+    RunLoop();
     return opened;
   }
 
-  std::unique_ptr<client::MainMessageLoopStd> loop_;
   std::unique_ptr<KitWindow> window_;
 };
 

@@ -5,7 +5,7 @@
 
 #include "ui/main_wnd.h"
 #include "unit/ui/engine_fixture.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_user.h"
 
 namespace {
 

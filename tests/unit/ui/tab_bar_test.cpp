@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <win32/headless_user.h>
+#include <win32/testing/headless_user.h>
 
 #include <memory>
 
