@@ -13,8 +13,8 @@
 #include "app/win_main.h"
 #include "korvel/sim/driver.h"
 #include "ui/main_wnd.h"
-#include "win32/headless_display.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_display.h"
+#include "win32/testing/headless_user.h"
 #include "win32/idle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <win32/clock.h>
-#include <win32/headless_user.h>
+#include <win32/testing/headless_user.h>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "win32/clock.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_user.h"
 #include "win32/idle.h"
 #include "win32_test_support.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "win32/headless_display.h"
+#include "win32/testing/headless_display.h"
 #include "win32/testing.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cwchar>
 
-#include "win32/headless_display.h"
-#include "win32/headless_user.h"
+#include "win32/testing/headless_display.h"
+#include "win32/testing/headless_user.h"
 #include "win32_test_support.h"
 
 using ::testing::ElementsAre;

@@ -1,11 +1,15 @@
-// Korvel extension: the seam between the window layer and a real display.
-// The layer's public functions do the checks, defaults and ordering once; a
-// backend only mirrors windows, answers geometry, shows the tray icon and
-// popup menus, and owns the pointer. The headless backend is installed by
+// Korvel extension: the seam between the window layer and a real display,
+// shaped as a driver. The layer's public functions do the checks, defaults
+// and ordering once; a backend mirrors windows, answers geometry, shows the
+// tray icon and popup menus, owns the pointer, gives paints a surface, and
+// waits for the desktop on the UI thread. What the desktop did comes back
+// through win32/display_events.h. The headless backend is installed by
 // default; a GTK backend can take its place later.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,19 +66,25 @@ class DisplayBackend {
   virtual ~DisplayBackend() = default;
 
   // Window mirror.
-  // Called after a window's WM_CREATE accepted it.
-  virtual void WindowCreated(const WindowDescription& window) = 0;
-  // Called after a window's WM_NCDESTROY, when its handle is gone.
+  // Called once a new window has its handle, before any message reaches it,
+  // so that its native twin exists while its creation messages (and the
+  // children they make) run. False refuses the window: CreateWindowExW then
+  // fails with ERROR_NOT_ENOUGH_MEMORY and the window gets no message.
+  virtual bool WindowCreated(const WindowDescription& window) = 0;
+  // Called after the WM_NCDESTROY of a window the backend accepted, when its
+  // handle is gone.
   virtual void WindowDestroyed(HWND hwnd) = 0;
   // Called whenever a window's visibility, minimised or maximised state changes.
   virtual void WindowShown(HWND hwnd, ShowState state) = 0;
-  // Called whenever a window's rectangle (screen coordinates) changes.
+  // Called whenever a window's rectangle (screen coordinates) changes, also
+  // after the backend reported a move itself (the window may have limited it).
   virtual void WindowMoved(HWND hwnd, const RECT& rect) = 0;
   // Called whenever a window's text changes.
   virtual void WindowRetitled(HWND hwnd, const std::wstring& title) = 0;
   // Called when WM_SETICON stored a window icon (ICON_BIG or ICON_SMALL).
   virtual void WindowIconSet(HWND hwnd, int which, HICON icon) = 0;
-  // Called when the foreground window changes (null: none).
+  // Called when the foreground window changes (null: none), also after the
+  // backend reported an activation itself.
   virtual void ForegroundChanged(HWND hwnd) = 0;
 
   // Geometry.
@@ -102,6 +112,32 @@ class DisplayBackend {
   virtual void MoveCursor(POINT to) = 0;
   // Called by SetCursor with the new cursor shape.
   virtual void CursorShapeChanged(HCURSOR cursor) = 0;
+
+  // Native objects.
+  // Called by win32::NativeWindowHandle; answers the backend's own object
+  // behind a window it accepted (null when it has none).
+  virtual void* NativeWindow(HWND hwnd) const = 0;
+  // Called by BeginPaint, on the window's thread: answers the surface the
+  // paint draws on (null: none); `update` is the area to paint, in client
+  // coordinates. It stays valid until ClosePaintSurface.
+  virtual void* OpenPaintSurface(HWND hwnd, const RECT& update) = 0;
+  // Called by EndPaint (or when the window dies mid-paint) for every surface
+  // OpenPaintSurface answered, null included.
+  virtual void ClosePaintSurface(HWND hwnd, void* surface) = 0;
+
+  // Waiting.
+  // Called on the UI thread when its queue has nothing ready: returns once
+  // `deadline` passed (none: no limit), Wake() was called since the last
+  // return, or the backend delivered desktop events (through
+  // win32/display_events.h) meanwhile. A toolkit backend runs its main loop
+  // here, one iteration at a time. Returning early is harmless: the queue
+  // looks again and waits again. PeekMessageW and RunUntilIdle call it with a
+  // deadline already passed, to take what the desktop did without waiting.
+  virtual void WaitForEvents(std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
+  // Called from any thread when something arrived for the UI thread (a post,
+  // a task, a quit request, input, a repaint, a clock change); a wake that
+  // comes while nobody waits ends the next wait at once.
+  virtual void Wake() = 0;
 };
 
 // Installs a backend (null installs a new headless one). Call it while no

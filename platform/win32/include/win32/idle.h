@@ -41,8 +41,9 @@ struct RunResult {
 };
 
 // Dispatches everything ready on the calling thread (translating key
-// messages), asking the idle hook and waiting for pending probes, without
-// advancing time. Stops at WM_QUIT.
+// messages), asking the idle hook and the display backend (for what the
+// desktop did) and waiting for pending probes, without advancing time. Stops
+// at WM_QUIT.
 RunResult RunUntilIdle();
 // Like RunUntilIdle, then advances the installed manual clock to each next due
 // timer of the thread, up to `limit_ms` of virtual time from now, and ends

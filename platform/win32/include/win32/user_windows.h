@@ -17,6 +17,8 @@ int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
 ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex);
 ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 
+// Fails with ERROR_NOT_ENOUGH_MEMORY, before the window gets any message,
+// when the display cannot make the window (see win32/display_backend.h).
 HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 inline HWND CreateWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,

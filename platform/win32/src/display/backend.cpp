@@ -1,8 +1,10 @@
-// Holds the installed display backend.
+// Holds the installed display backend and knows which thread is the UI thread.
+#include <atomic>
 #include <mutex>
 
+#include "display/display_thread.h"
 #include "display/screen.h"
-#include "win32/headless_display.h"
+#include "win32/testing/headless_display.h"
 
 namespace win32 {
 namespace {
@@ -13,11 +15,25 @@ std::unique_ptr<DisplayBackend>& Installed() {
   return *backend;
 }
 
+// Posting threads wake the backend under this lock, so a backend being
+// replaced is never woken while it is destroyed.
+std::mutex& WakeMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::atomic<DWORD> g_display_thread{0};
+
 }  // namespace
 
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
   if (!backend) backend = std::make_unique<HeadlessDisplay>();
-  Installed() = std::move(backend);
+  {
+    std::lock_guard lock(WakeMutex());
+    Installed().swap(backend);
+  }
+  // The old backend goes outside the lock: its destructor may still post.
+  backend.reset();
 }
 
 DisplayBackend& Display() { return *Installed(); }
@@ -40,6 +56,26 @@ MonitorGeometry DefaultMonitor() {
 }  // namespace win32
 
 namespace win32::detail {
+
+DWORD DisplayThread() { return g_display_thread.load(); }
+
+void ClaimDisplayThread(DWORD thread_id) {
+  DWORD none = 0;
+  g_display_thread.compare_exchange_strong(none, thread_id);
+}
+
+void ReleaseDisplayThread(DWORD thread_id) {
+  if (thread_id == 0) {
+    g_display_thread.store(0);
+    return;
+  }
+  g_display_thread.compare_exchange_strong(thread_id, 0);
+}
+
+void WakeDisplay() {
+  std::lock_guard lock(WakeMutex());
+  Installed()->Wake();
+}
 
 std::vector<MonitorGeometry> AllMonitors() {
   auto monitors = Display().Monitors();

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "win32/headless_display.h"
+#include "win32/testing/headless_display.h"
 
 #include <algorithm>
 
@@ -66,13 +66,33 @@ HCURSOR HeadlessDisplay::CursorShape() const {
   return cursor_shape_;
 }
 
+void HeadlessDisplay::RefuseNextWindow() {
+  std::lock_guard lock(mutex_);
+  refuse_next_window_ = true;
+}
+
+HeadlessDisplay::WaitCounts HeadlessDisplay::Waits() const {
+  std::lock_guard lock(wait_mutex_);
+  return wait_counts_;
+}
+
+void HeadlessDisplay::SetWaitObserver(std::function<void()> observer) {
+  std::lock_guard lock(wait_mutex_);
+  wait_observer_ = std::move(observer);
+}
+
 // DisplayBackend: window mirror.
 
-void HeadlessDisplay::WindowCreated(const WindowDescription& window) {
+bool HeadlessDisplay::WindowCreated(const WindowDescription& window) {
   std::lock_guard lock(mutex_);
+  if (refuse_next_window_) {
+    refuse_next_window_ = false;
+    return false;
+  }
   WindowMirror mirror;
   mirror.description = window;
   windows_[window.hwnd] = mirror;
+  return true;
 }
 
 void HeadlessDisplay::WindowDestroyed(HWND hwnd) {
@@ -166,6 +186,43 @@ void HeadlessDisplay::MoveCursor(POINT to) {
 void HeadlessDisplay::CursorShapeChanged(HCURSOR cursor) {
   std::lock_guard lock(mutex_);
   cursor_shape_ = cursor;
+}
+
+// DisplayBackend: native objects. Nothing here is drawn or embedded.
+
+void* HeadlessDisplay::NativeWindow(HWND) const { return nullptr; }
+
+void* HeadlessDisplay::OpenPaintSurface(HWND, const RECT&) { return nullptr; }
+
+void HeadlessDisplay::ClosePaintSurface(HWND, void*) {}
+
+// DisplayBackend: waiting.
+
+void HeadlessDisplay::WaitForEvents(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(wait_mutex_);
+    ++wait_counts_.waits;
+    observer = wait_observer_;
+  }
+  if (observer) observer();
+  std::unique_lock lock(wait_mutex_);
+  if (deadline) {
+    woken_changed_.wait_until(lock, *deadline, [&] { return woken_; });
+  } else {
+    woken_changed_.wait(lock, [&] { return woken_; });
+  }
+  // The headless desktop itself never has events: the user's actions arrive
+  // as posts, which wake.
+  if (woken_) ++wait_counts_.woken;
+  woken_ = false;
+}
+
+void HeadlessDisplay::Wake() {
+  std::lock_guard lock(wait_mutex_);
+  ++wait_counts_.wakes;
+  woken_ = true;
+  woken_changed_.notify_all();
 }
 
 }  // namespace win32

@@ -101,6 +101,7 @@ bool RetrieveInput(ThreadQueue& queue, const MessageFilter& filter, bool remove,
     out->message = event->message;
     out->wParam = event->wparam;
     out->lParam = event->lparam;
+    RememberKeyCharacter(*out, event->character);
     return true;
   }
 }

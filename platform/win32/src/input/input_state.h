@@ -3,8 +3,23 @@
 #pragma once
 
 #include "queue/thread_queue.h"
+#include "win32/display_events.h"
 
 namespace win32::detail {
+
+// The thread of a live window other than the desktop, or 0.
+DWORD InputThreadOf(HWND hwnd);
+// Stamps `event` and queues it for the thread of `hwnd`; false when that
+// window is not live.
+bool QueueInput(HWND hwnd, InputEvent event);
+// The user's keys and buttons, with the modifier keys and buttons set as
+// `held` says (the reporting backend knows them best).
+KeySnapshot KeysWith(Modifiers held);
+// Forgets where the pointer was last reported.
+void ForgetPointerReports();
+// Called when a key message is removed from the queue: TranslateMessage
+// then types `character` for it (0: the layout decides).
+void RememberKeyCharacter(const MSG& msg, wchar_t character);
 
 KeySnapshot UserKeys();
 void SetUserKey(int vk, bool down);

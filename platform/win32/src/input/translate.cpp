@@ -1,10 +1,28 @@
-// TranslateMessage: key-down messages of character keys post the character,
-// on a US keyboard layout.
+// TranslateMessage: key-down messages of character keys post the character
+// the display reported for the key, else the one a US keyboard layout types.
 #include <windows.h>
 
 #include <optional>
 
+#include "input/input_state.h"
+
 namespace {
+
+// The character reported with the key message this thread removed last.
+struct ReportedCharacter {
+  MSG msg{};
+  wchar_t character = 0;
+};
+thread_local ReportedCharacter t_reported;
+
+std::optional<wchar_t> Reported(const MSG& msg) {
+  const MSG& last = t_reported.msg;
+  if (t_reported.character == 0 || msg.hwnd != last.hwnd || msg.message != last.message ||
+      msg.wParam != last.wParam || msg.lParam != last.lParam || msg.time != last.time) {
+    return std::nullopt;
+  }
+  return t_reported.character;
+}
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -25,11 +43,15 @@ std::optional<wchar_t> Punctuation(WPARAM vk, bool shift) {
   return std::nullopt;
 }
 
-std::optional<wchar_t> CharacterOf(WPARAM vk) {
+std::optional<wchar_t> CharacterOf(const MSG& msg) {
+  const WPARAM vk = msg.wParam;
+  const bool control = Held(VK_CONTROL) && !Held(VK_MENU);
+  // The user's own layout wins, except that Ctrl+letter types control
+  // characters whatever the layout says.
+  if (const auto reported = Reported(msg); reported && !control) return reported;
   // Ctrl+Alt (AltGr) types nothing on this layout.
   if (Held(VK_CONTROL) && Held(VK_MENU)) return std::nullopt;
   const bool shift = Held(VK_SHIFT);
-  const bool control = Held(VK_CONTROL) && !Held(VK_MENU);
   const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
   if (vk >= 'A' && vk <= 'Z') {
     if (control) return static_cast<wchar_t>(vk - 'A' + 1);
@@ -66,10 +88,19 @@ std::optional<wchar_t> CharacterOf(WPARAM vk) {
 
 }  // namespace
 
+namespace win32::detail {
+
+void RememberKeyCharacter(const MSG& msg, wchar_t character) {
+  t_reported.msg = msg;
+  t_reported.character = character;
+}
+
+}  // namespace win32::detail
+
 BOOL TranslateMessage(const MSG* lpMsg) {
   if (lpMsg == nullptr) return FALSE;
   if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) return FALSE;
-  const auto character = CharacterOf(lpMsg->wParam);
+  const auto character = CharacterOf(*lpMsg);
   if (!character) return FALSE;
   const UINT message = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   PostMessageW(lpMsg->hwnd, message, static_cast<WPARAM>(*character), lpMsg->lParam);

@@ -112,6 +112,8 @@ RunResult RunUntilIdle() {
     // posted its result: look again before calling the queue idle.
     if (queue.Generation() != generation) continue;
     if (detail::RunIdleHook()) continue;
+    // Idle only once the desktop, too, has nothing more to report.
+    if (queue.PollDisplay()) continue;
     return result;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "display/display_thread.h"
 #include "win32/kernel.h"
 
 namespace win32::detail {
@@ -24,6 +25,7 @@ struct ThreadQueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~ThreadQueueHolder() {
     if (!queue) return;
+    ReleaseDisplayThread(queue->thread_id());
     {
       auto& registry = TheRegistry();
       std::lock_guard lock(registry.mutex);

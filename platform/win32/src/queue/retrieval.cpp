@@ -110,7 +110,11 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   }
   const auto filter = MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax);
   if (!filter) return FALSE;
-  return Retrieve(CurrentThreadQueue(), *filter, (wRemoveMsg & PM_REMOVE) != 0, lpMsg) ? TRUE : FALSE;
+  ThreadQueue& queue = CurrentThreadQueue();
+  const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+  if (Retrieve(queue, *filter, remove, lpMsg)) return TRUE;
+  // A loop that only peeks must still see what the desktop did meanwhile.
+  return queue.PollDisplay() && Retrieve(queue, *filter, remove, lpMsg) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "display/display_thread.h"
+#include "win32/display_backend.h"
+#include "win32/kernel.h"
+
 namespace win32::detail {
 
 bool MessageFilter::AcceptsWindow(HWND hwnd) const {
@@ -20,6 +24,8 @@ ThreadQueue::~ThreadQueue() = default;
 void ThreadQueue::NotifyLocked() {
   ++generation_;
   changed_.notify_all();
+  // The UI thread may be waiting in the backend's loop rather than here.
+  if (thread_id_ == DisplayThread()) WakeDisplay();
 }
 
 void ThreadQueue::Post(const MSG& msg) {
@@ -62,13 +68,30 @@ std::uint64_t ThreadQueue::Generation() const {
 }
 
 void ThreadQueue::WaitForChange(std::uint64_t seen, std::optional<std::chrono::steady_clock::time_point> until) {
-  std::unique_lock lock(mutex_);
-  const auto changed = [&] { return generation_ != seen; };
-  if (until) {
-    changed_.wait_until(lock, *until, changed);
-  } else {
-    changed_.wait(lock, changed);
+  {
+    std::unique_lock lock(mutex_);
+    const auto changed = [&] { return generation_ != seen; };
+    if (changed()) return;
+    const bool through_display = thread_id_ == DisplayThread() && thread_id_ == GetCurrentThreadId();
+    if (!through_display) {
+      if (until) {
+        changed_.wait_until(lock, *until, changed);
+      } else {
+        changed_.wait(lock, changed);
+      }
+      return;
+    }
   }
+  // A post after the look above has already woken the backend, so its wait
+  // ends at once: nothing is lost between the look and the wait.
+  Display().WaitForEvents(until);
+}
+
+bool ThreadQueue::PollDisplay() {
+  if (thread_id_ != DisplayThread() || thread_id_ != GetCurrentThreadId()) return false;
+  const std::uint64_t seen = Generation();
+  Display().WaitForEvents(std::chrono::steady_clock::now());
+  return Generation() != seen;
 }
 
 bool ThreadQueue::TakePosted(const MessageFilter& filter, bool remove, MSG* out) {

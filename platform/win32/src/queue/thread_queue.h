@@ -50,6 +50,7 @@ struct InputEvent {
   POINT screen{};     // Pointer position when the event happened.
   KeySnapshot keys;   // Keys and buttons held right after the event.
   DWORD time = 0;
+  wchar_t character = 0;  // What a key types, when the backend knows it.
 };
 
 enum class TimerKind { kApplication, kHover };
@@ -80,9 +81,13 @@ class ThreadQueue {
   void PostQuit(int exit_code);
   void Wake();
 
-  // Waiting for something to change (a post, input, a wake).
+  // Waiting for something to change (a post, input, a wake). On the UI
+  // thread the wait runs in the display backend, whose events count too.
   std::uint64_t Generation() const;
   void WaitForChange(std::uint64_t seen, std::optional<std::chrono::steady_clock::time_point> until);
+  // On the UI thread, lets the display backend deliver what the desktop has
+  // already done, without waiting; answers whether anything changed.
+  bool PollDisplay();
 
   // Reading, from the owner thread.
   bool TakePosted(const MessageFilter& filter, bool remove, MSG* out);

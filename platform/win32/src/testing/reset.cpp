@@ -1,6 +1,7 @@
 // Puts the layer back into its start state between tests.
 #include <windows.h>
 
+#include "display/display_thread.h"
 #include "display/tray_state.h"
 #include "input/input_state.h"
 #include "queue/idle_state.h"
@@ -56,8 +57,11 @@ void ResetForTesting() {
   detail::ResetIcons();
   detail::ResetResourceScript();
   detail::ReleaseUserKeys();
+  detail::ForgetPointerReports();
   DebugOutput::Clear();
   SetClock(nullptr);
+  // The next test's first window picks the UI thread again.
+  detail::ReleaseDisplayThread(0);
   SetDisplayBackend(nullptr);
 }
 

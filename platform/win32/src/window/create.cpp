@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "../ipc/ipc.h"
+#include "display/display_thread.h"
 #include "display/screen.h"
 #include "window/window_ops.h"
 
@@ -68,6 +69,40 @@ Placement PlaceWindow(DWORD style, HWND parent) {
   return placement;
 }
 
+win32::WindowDescription Describe(HWND hwnd) {
+  win32::WindowDescription description;
+  auto lock = LockWindows();
+  const Window* window = FindWindowQuiet(hwnd);
+  if (window == nullptr) return description;
+  description.hwnd = hwnd;
+  description.parent = window->parent;
+  description.owner = window->owner;
+  description.class_name = window->window_class->name;
+  // No title yet: WM_NCCREATE stores it, and the backend hears of it then.
+  description.rect = ScreenRect(*window);
+  description.style = window->style;
+  description.ex_style = window->ex_style;
+  return description;
+}
+
+// Asks the backend for the window's native twin before any message reaches
+// the window. A refused window goes without a message, as one that never was.
+bool Announce(HWND hwnd) {
+  const win32::WindowDescription description = Describe(hwnd);
+  const bool accepted = description.hwnd != nullptr && win32::Display().WindowCreated(description);
+  auto lock = LockWindows();
+  Window* window = FindWindowQuiet(hwnd);
+  if (window == nullptr) return false;
+  if (!accepted) {
+    FreeWindowRecord(hwnd);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  window->announced = true;
+  ClaimDisplayThread(window->thread_id);
+  return true;
+}
+
 }  // namespace
 }  // namespace win32::detail
 
@@ -123,17 +158,24 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                    static_cast<int>(rect.right - rect.left), static_cast<int>(rect.top), static_cast<int>(rect.left),
                    static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
 
+  if (!Announce(hwnd)) return nullptr;
+
   if (top_level) {
     const MINMAXINFO limits = QueryMinMaxInfo(hwnd);
     cs.cx = std::clamp<int>(cs.cx, limits.ptMinTrackSize.x, std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
     cs.cy = std::clamp<int>(cs.cy, limits.ptMinTrackSize.y, std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
-    auto lock = LockWindows();
-    if (Window* window = FindWindowQuiet(hwnd)) {
-      window->rect.right = window->rect.left + cs.cx;
-      window->rect.bottom = window->rect.top + cs.cy;
-      window->normal_rect = window->rect;
-      rect = window->rect;
+    bool limited = false;
+    {
+      auto lock = LockWindows();
+      if (Window* window = FindWindowQuiet(hwnd)) {
+        window->rect.right = window->rect.left + cs.cx;
+        window->rect.bottom = window->rect.top + cs.cy;
+        window->normal_rect = window->rect;
+        limited = !EqualRect(&rect, &window->rect);
+        rect = window->rect;
+      }
     }
+    if (limited) MirrorGeometry(hwnd);
   }
 
   if (!IsLiveWindow(hwnd)) return nullptr;
@@ -156,26 +198,16 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     return nullptr;
   }
 
-  win32::WindowDescription description;
   HWND parent = nullptr;
   bool notify_parent = false;
   {
     auto lock = LockWindows();
     const Window* window = FindWindowQuiet(hwnd);
     if (window == nullptr) return nullptr;
-    description.hwnd = hwnd;
-    description.parent = window->parent;
-    description.owner = window->owner;
-    description.class_name = window->window_class->name;
-    description.title = window->text;
-    description.rect = ScreenRect(*window);
-    description.style = window->style;
-    description.ex_style = window->ex_style;
     rect = window->rect;
     parent = window->parent;
     notify_parent = parent != nullptr && (dwExStyle & WS_EX_NOPARENTNOTIFY) == 0;
   }
-  win32::Display().WindowCreated(description);
 
   SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top));
   SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));

@@ -83,11 +83,12 @@ void FreeWindowRecord(HWND hwnd) {
   if (table.focus == hwnd) table.focus = nullptr;
   if (table.capture == hwnd) table.capture = nullptr;
   const DWORD thread_id = window.thread_id;
+  const bool announced = window.announced;
   table.windows.erase(it);
   if (auto queue = QueueForThread(thread_id, false)) queue->ForgetWindow(hwnd);
   ForgetTracking(hwnd);
   ForgetContextsOf(hwnd);
-  Display().WindowDestroyed(hwnd);
+  if (announced) Display().WindowDestroyed(hwnd);
 }
 
 }  // namespace win32::detail

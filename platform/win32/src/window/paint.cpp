@@ -2,18 +2,26 @@
 // kept as one bounding rectangle in client coordinates.
 #include <windows.h>
 
+#include <optional>
 #include <set>
 
 #include "queue/queue_registry.h"
+#include "win32/native_handles.h"
 #include "window/paint_queue.h"
 #include "window/window_ops.h"
 
 namespace win32::detail {
 namespace {
 
+struct DeviceContext {
+  HWND hwnd = nullptr;
+  bool painting = false;     // Made by BeginPaint.
+  void* surface = nullptr;   // The backend's surface for that paint.
+};
+
 struct DeviceContexts {
   std::mutex mutex;
-  std::map<std::uintptr_t, HWND> owners;
+  std::map<std::uintptr_t, DeviceContext> owners;
   std::uintptr_t next = 0x30000;
 };
 
@@ -22,19 +30,23 @@ DeviceContexts& Contexts() {
   return *contexts;
 }
 
-HDC NewContext(HWND hwnd) {
+HDC NewContext(DeviceContext context) {
   auto& contexts = Contexts();
   std::lock_guard lock(contexts.mutex);
   const std::uintptr_t token = contexts.next;
   contexts.next += 4;
-  contexts.owners.emplace(token, hwnd);
+  contexts.owners.emplace(token, context);
   return reinterpret_cast<HDC>(token);
 }
 
-bool ReleaseContext(HDC hdc) {
+std::optional<DeviceContext> ReleaseContext(HDC hdc) {
   auto& contexts = Contexts();
   std::lock_guard lock(contexts.mutex);
-  return contexts.owners.erase(reinterpret_cast<std::uintptr_t>(hdc)) != 0;
+  auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hdc));
+  if (it == contexts.owners.end()) return std::nullopt;
+  const DeviceContext context = it->second;
+  contexts.owners.erase(it);
+  return context;
 }
 
 void WakeThreads(const std::set<DWORD>& threads) {
@@ -109,9 +121,18 @@ bool FindPaintMessage(DWORD thread_id, const MessageFilter& filter, MSG* out) {
 }
 
 void ForgetContextsOf(HWND hwnd) {
-  auto& contexts = Contexts();
-  std::lock_guard lock(contexts.mutex);
-  std::erase_if(contexts.owners, [&](const auto& entry) { return entry.second == hwnd; });
+  std::vector<DeviceContext> paints;
+  {
+    auto& contexts = Contexts();
+    std::lock_guard lock(contexts.mutex);
+    std::erase_if(contexts.owners, [&](const auto& entry) {
+      if (entry.second.hwnd != hwnd) return false;
+      if (entry.second.painting) paints.push_back(entry.second);
+      return true;
+    });
+  }
+  // A window that dies mid-paint still gives its surfaces back.
+  for (const auto& paint : paints) Display().ClosePaintSurface(hwnd, paint.surface);
 }
 
 }  // namespace win32::detail
@@ -214,7 +235,8 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     window->erase_pending = false;
     window->update = RECT{};
   }
-  HDC hdc = NewContext(hWnd);
+  void* surface = win32::Display().OpenPaintSurface(hWnd, update);
+  HDC hdc = NewContext(DeviceContext{hWnd, true, surface});
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = hdc;
   lpPaint->rcPaint = update;
@@ -225,7 +247,8 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
   if (lpPaint == nullptr) return FALSE;
-  ReleaseContext(lpPaint->hdc);
+  const auto context = ReleaseContext(lpPaint->hdc);
+  if (context && context->painting) win32::Display().ClosePaintSurface(context->hwnd, context->surface);
   return TRUE;
 }
 
@@ -234,14 +257,33 @@ HDC GetDC(HWND hWnd) {
     auto lock = LockWindows();
     if (FindWindowRecord(hWnd) == nullptr) return nullptr;
   }
-  return NewContext(hWnd);
+  return NewContext(DeviceContext{hWnd, false, nullptr});
 }
 
-int ReleaseDC(HWND, HDC hDC) { return ReleaseContext(hDC) ? 1 : 0; }
+int ReleaseDC(HWND, HDC hDC) {
+  auto& contexts = Contexts();
+  std::lock_guard lock(contexts.mutex);
+  auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hDC));
+  // A paint's context ends with EndPaint, not here.
+  if (it == contexts.owners.end() || it->second.painting) return 0;
+  contexts.owners.erase(it);
+  return 1;
+}
 
 HWND WindowFromDC(HDC hDC) {
   auto& contexts = Contexts();
   std::lock_guard lock(contexts.mutex);
   auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hDC));
-  return it == contexts.owners.end() ? nullptr : it->second;
+  return it == contexts.owners.end() ? nullptr : it->second.hwnd;
 }
+
+namespace win32 {
+
+void* PaintSurface(HDC hdc) {
+  auto& contexts = Contexts();
+  std::lock_guard lock(contexts.mutex);
+  auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hdc));
+  return it == contexts.owners.end() ? nullptr : it->second.surface;
+}
+
+}  // namespace win32

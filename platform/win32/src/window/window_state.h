@@ -60,6 +60,7 @@ struct Window {
   bool erase_pending = false;
   RECT update{};  // Client coordinates.
   bool destroying = false;
+  bool announced = false;  // The display backend accepted it.
 };
 
 class WindowTable {

@@ -1,23 +1,21 @@
-// Korvel extension: a user in front of the headless display. Mouse and key
-// actions become input messages in the target window's thread queue (behind
-// posted messages, as real input is); they are delivered when that thread
-// next runs its loop. Coordinates are client coordinates of `hwnd`, except
-// that WM_MOUSEWHEEL carries screen coordinates as Windows does.
+// Korvel extension for tests: a user in front of the headless display. Each
+// action moves the pointer or presses keys, then reports what happened
+// through win32/display_events.h exactly as a real display backend would, so
+// the messages come from the same code as real input: input messages in the
+// target window's thread queue (behind posted messages, as real input is),
+// delivered when that thread next runs its loop. Coordinates are client
+// coordinates of `hwnd`, except that WM_MOUSEWHEEL carries screen coordinates
+// as Windows does.
 #pragma once
 
+#include "win32/display_events.h"
 #include "win32/types.h"
 
 namespace win32::user {
 
-enum class Modifiers : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
-constexpr Modifiers operator|(Modifiers a, Modifiers b) {
-  return static_cast<Modifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr bool Has(Modifiers set, Modifiers one) {
-  return (static_cast<unsigned>(set) & static_cast<unsigned>(one)) != 0;
-}
-
-enum class MouseButton { Left, Right, Middle };
+using win32::Has;
+using win32::Modifiers;
+using win32::MouseButton;
 
 // Each returns false (and queues nothing) when the window is not valid.
 bool MoveTo(HWND hwnd, int x, int y);

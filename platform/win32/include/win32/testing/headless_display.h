@@ -1,10 +1,12 @@
 // Korvel extension: the display backend without a screen, installed by
 // default. It keeps what a screen would show (windows, tray icons, the last
-// popup menu, the pointer) so tests can read it, and answers popup menus from
-// choices the test queued. Thread-safe.
+// popup menu, the pointer) so tests can read it, answers popup menus from
+// choices the test queued, and waits on a condition variable. Thread-safe.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,8 +44,21 @@ class HeadlessDisplay final : public DisplayBackend {
   HWND Foreground() const;
   HCURSOR CursorShape() const;
 
+  // Refuses the next window created, as a display out of resources would.
+  void RefuseNextWindow();
+
+  // Waiting, as the UI thread's queue does it.
+  struct WaitCounts {
+    int waits = 0;      // WaitForEvents calls.
+    int woken = 0;      // Of those, the ones a Wake() ended.
+    int wakes = 0;      // Wake() calls.
+  };
+  WaitCounts Waits() const;
+  // Called (outside the display's lock) each time WaitForEvents starts.
+  void SetWaitObserver(std::function<void()> observer);
+
   // DisplayBackend.
-  void WindowCreated(const WindowDescription& window) override;
+  bool WindowCreated(const WindowDescription& window) override;
   void WindowDestroyed(HWND hwnd) override;
   void WindowShown(HWND hwnd, ShowState state) override;
   void WindowMoved(HWND hwnd, const RECT& rect) override;
@@ -58,6 +73,11 @@ class HeadlessDisplay final : public DisplayBackend {
   POINT CursorPos() const override;
   void MoveCursor(POINT to) override;
   void CursorShapeChanged(HCURSOR cursor) override;
+  void* NativeWindow(HWND hwnd) const override;
+  void* OpenPaintSurface(HWND hwnd, const RECT& update) override;
+  void ClosePaintSurface(HWND hwnd, void* surface) override;
+  void WaitForEvents(std::optional<std::chrono::steady_clock::time_point> deadline) override;
+  void Wake() override;
 
  private:
   mutable std::mutex mutex_;
@@ -71,6 +91,15 @@ class HeadlessDisplay final : public DisplayBackend {
   HWND foreground_ = nullptr;
   POINT cursor_{};
   HCURSOR cursor_shape_ = nullptr;
+  bool refuse_next_window_ = false;
+
+  // Waiting has its own lock: posts from any thread wake it while the other
+  // state is in use.
+  mutable std::mutex wait_mutex_;
+  std::condition_variable woken_changed_;
+  bool woken_ = false;
+  WaitCounts wait_counts_;
+  std::function<void()> wait_observer_;
 };
 
 // The installed backend when it is the headless one, else null.

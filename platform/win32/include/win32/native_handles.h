@@ -1,0 +1,19 @@
+// Korvel extension: the display backend's own objects behind the layer's
+// handles, for the layers above that draw or embed natively (the kit's
+// painter, the engine's web view). Opaque here: only code that knows which
+// backend runs may look inside. Both answer null on the headless display.
+#pragma once
+
+#include "win32/types.h"
+
+namespace win32 {
+
+// The backend's native object behind a window (null, with
+// ERROR_INVALID_WINDOW_HANDLE set, for a window that is not live).
+void* NativeWindowHandle(HWND hwnd);
+
+// The surface a BeginPaint gave this device context to draw on, until its
+// EndPaint; null for other contexts.
+void* PaintSurface(HDC hdc);
+
+}  // namespace win32
