@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "ui/chrome_page.h"
 #include "unit/ui/engine_fixture.h"
 
@@ -16,25 +17,16 @@ class ChromePageTest : public ui_test::EngineTest {
     EngineTest::SetUp();
     korvel::sim::SetSite("https://a.test/", korvel::sim::SiteEntry::Page("<title>A</title>"));
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-    if (!temp_dir_.empty()) {
-      ::unlink((temp_dir_ + "/ChromePage.xml").c_str());
-      ::rmdir(temp_dir_.c_str());
-    }
-  }
   static void UseRealSkin() {
     DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"Skin\\");
   }
   // A fresh skin folder holding `markup` as ChromePage.xml (nothing when null).
   void UseSkin(const char* markup) {
-    char pattern[] = "/tmp/korvel-ui-skin-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    temp_dir_ = pattern;
-    if (markup) std::ofstream(temp_dir_ + "/ChromePage.xml") << markup;
-    std::wstring path = L"Z:";
-    for (char ch : temp_dir_) path += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
-    DuiLib::CPaintManagerUI::SetResourcePath((path + L"\\").c_str());
+    ASSERT_TRUE(skin_dir_.ok());
+    std::filesystem::remove(skin_dir_ / "ChromePage.xml");
+    if (markup) skin_dir_.Write("ChromePage.xml", markup);
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        (korvel::testing::TempDir::WindowsPath(skin_dir_.path()) + L"\\").c_str());
   }
   static RECT HostRect(CChromePage* page, HWND parent) {
     RECT rc{};
@@ -43,7 +35,7 @@ class ChromePageTest : public ui_test::EngineTest {
     return rc;
   }
 
-  std::string temp_dir_;
+  korvel::testing::TempDir skin_dir_{"korvel-ui-skin"};
 };
 
 TEST_F(ChromePageTest, RealSkinGivesTheBrowserControl) {
@@ -98,7 +90,6 @@ TEST_F(ChromePageTest, MissingOrBrokenSkinLeavesThePageEmpty) {
     page->ResizeBrowser(800, 600);
     page->Close();
     TearDown();
-    temp_dir_.clear();
     SetUp();
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../../../platform/win32/src/ipc/peer_client.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,15 +34,9 @@ TEST(SocketOwnerTest, AcceptsOnlyCanonicalSocketNames) {
 
 class ListPeersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvel-peers-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.ok()); }
   void TearDown() override {
     for (int fd : sockets_) ::close(fd);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
   }
 
   // A bound socket file as the server of `pid` would leave it.
@@ -62,7 +57,8 @@ class ListPeersTest : public ::testing::Test {
     return child;
   }
 
-  fs::path directory_;
+  korvel::testing::TempDir temp_{"korvel-peers"};
+  fs::path directory_ = temp_.path();
   std::vector<int> sockets_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "unit/win32/utf16_bytes.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
 
@@ -169,17 +170,6 @@ struct EncodingCase {
   const char* label;
   std::string bytes;
 };
-
-std::string Utf16(const std::u16string& text, bool big_endian) {
-  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes.push_back(big_endian ? high : low);
-    bytes.push_back(big_endian ? low : high);
-  }
-  return bytes;
-}
 
 TEST_F(ProfileReadTest, ReadsUtf8WithOrWithoutMarkAndUtf16WithMark) {
   const EncodingCase cases[] = {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "unit/win32/utf16_bytes.h"
 #include "win32/debug_output.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
@@ -118,17 +119,6 @@ TEST_F(ProfileWriteTest, WhatIsWrittenReadsBack) {
   EXPECT_EQ(Read(L"other", L"n"), L"<none>");
   ASSERT_TRUE(WritePrivateProfileStringW(L"\u8BBE\u7F6E", nullptr, nullptr, file_.c_str()));
   EXPECT_EQ(Read(L"\u8BBE\u7F6E", L"second"), L"<none>");
-}
-
-std::string Utf16(const std::u16string& text, bool big_endian) {
-  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes.push_back(big_endian ? high : low);
-    bytes.push_back(big_endian ? low : high);
-  }
-  return bytes;
 }
 
 TEST_F(ProfileWriteTest, Utf16FilesKeepTheirEncodingAndMark) {
