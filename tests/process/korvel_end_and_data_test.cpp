@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "process/child_process.h"
 #include "process/private_installation.h"
 #include "process/scoped_environment.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -119,6 +122,40 @@ TEST(KorvelInstallationFolder, NameWindowsCannotSpellStillFindsEverythingBesideT
   const std::string errors = instance.ErrorText();
   EXPECT_EQ(std::string::npos, errors.find("skin file")) << errors;
   EXPECT_EQ(std::string::npos, errors.find("not found")) << errors;
+}
+
+// What --set-auth-password writes must land in Korvel.ini itself, never in
+// the file a link planted in its place points at (which, run as root, could
+// be anyone's).
+TEST(KorvelSettingsFile, PasswordCommandNeverWritesThroughALink) {
+  PrivateInstallation install;
+  ASSERT_TRUE(install.Ready());
+  korvel::testing::TempDir keys("korvel-keys");
+  ScopedEnvironment environment;
+  environment.Set("KORVEL_KEY_DIR", (keys / "korvel").string());
+  const fs::path victim = install.Dir() / "someone-elses.txt";
+  const std::string victim_text = "not a settings file\n";
+  std::ofstream(victim) << victim_text;
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(0, ::chown(victim.c_str(), 65534, 65534));
+  }
+  fs::create_symlink(victim, install.Dir() / "Korvel.ini");
+
+  ChildProcess command("korvel", {"--set-auth-password"}, ErrorOutput::kKept);
+  ASSERT_TRUE(command.Started());
+  ASSERT_TRUE(command.WriteLine("secret"));
+  EXPECT_EQ(command.FinishAndWait(), std::optional<int>(1));
+  EXPECT_NE(std::string::npos, command.ErrorText().find("not stored")) << command.ErrorText();
+
+  EXPECT_TRUE(fs::is_symlink(install.Dir() / "Korvel.ini"));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), victim_text);
+  struct stat info {};
+  ASSERT_EQ(0, ::stat(victim.c_str(), &info));
+  if (as_root) {
+    EXPECT_EQ(info.st_uid, 65534u) << "the other user's file changed hands";
+  }
 }
 
 }  // namespace
