@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ipc/unique_fd.h"
 #include "win32/paths.h"
 #include "wincrypt.h"
 
@@ -24,20 +25,7 @@ constexpr DWORD kKeyUnusable = static_cast<DWORD>(NTE_BAD_KEY_STATE);
 // A key file that is there but cannot hold a key.
 constexpr DWORD kKeyDamaged = static_cast<DWORD>(NTE_BAD_KEY);
 
-// Closes the descriptor on every path out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Fd = ipc::UniqueFd;
 
 std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
@@ -141,7 +129,7 @@ KeyLoad ReadKeyFile(int directory, const std::string& directory_path, bool* miss
   const std::string path = directory_path + "/" + kUserKeyFileName;
   // O_NONBLOCK: a FIFO planted in place of the key must not hang us.
   Fd fd(::openat(directory, kUserKeyFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
+  if (fd.Get() < 0) {
     const int error = errno;
     if (missing != nullptr) *missing = error == ENOENT;
     if (error == ENOENT) return {kKeyUnusable, nullptr};
@@ -149,7 +137,7 @@ KeyLoad ReadKeyFile(int directory, const std::string& directory_path, bool* miss
     return Refuse(ERROR_ACCESS_DENIED, path, std::string("the key file cannot be opened (") + std::strerror(error) + ")");
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, path, std::strerror(errno));
+  if (::fstat(fd.Get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, path, std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return Refuse(kKeyDamaged, path, "the key file is not a regular file");
   if (info.st_uid != ::geteuid()) {
     return Refuse(ERROR_INVALID_OWNER, path,
@@ -164,7 +152,7 @@ KeyLoad ReadKeyFile(int directory, const std::string& directory_path, bool* miss
                   "the key file has " + std::to_string(info.st_size) + " bytes, not " + std::to_string(UserKey::kSize));
   }
   auto key = std::make_unique<UserKey>();
-  if (!ReadExactly(fd.get(), key->bytes(), UserKey::kSize)) return Refuse(kKeyDamaged, path, "the key file cannot be read");
+  if (!ReadExactly(fd.Get(), key->bytes(), UserKey::kSize)) return Refuse(kKeyDamaged, path, "the key file cannot be read");
   return {ERROR_SUCCESS, std::move(key)};
 }
 
@@ -184,12 +172,12 @@ KeyLoad CreateKeyFile(int directory, const std::string& directory_path) {
   bool written = false;
   {
     Fd fd(::openat(directory, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
+    if (fd.Get() < 0) {
       return Refuse(ERROR_ACCESS_DENIED, directory_path,
                     std::string("no key file can be created in the key folder (") + std::strerror(errno) + ")");
     }
-    written = ::fchmod(fd.get(), 0600) == 0 && WriteExactly(fd.get(), key->bytes(), UserKey::kSize) &&
-              ::fsync(fd.get()) == 0;
+    written = ::fchmod(fd.Get(), 0600) == 0 && WriteExactly(fd.Get(), key->bytes(), UserKey::kSize) &&
+              ::fsync(fd.Get()) == 0;
   }
   const bool linked = written && ::linkat(directory, temp_name, directory, kUserKeyFileName, 0) == 0;
   const int link_error = errno;
@@ -224,19 +212,19 @@ KeyLoad LoadUserKey(KeyUse use) {
   }
 
   Fd directory(::open(directory_path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() < 0) {
+  if (directory.Get() < 0) {
     if (errno == ENOENT) return {kKeyUnusable, nullptr};
     return Refuse(ERROR_ACCESS_DENIED, *directory_path,
                   std::string("the key folder cannot be opened (") + std::strerror(errno) + ")");
   }
   struct stat info {};
-  if (::fstat(directory.get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, *directory_path, std::strerror(errno));
+  if (::fstat(directory.Get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, *directory_path, std::strerror(errno));
   const DWORD directory_error = CheckKeyDirectory(*directory_path, info);
   if (directory_error != ERROR_SUCCESS) return {directory_error, nullptr};
 
   bool missing = false;
-  KeyLoad loaded = ReadKeyFile(directory.get(), *directory_path, &missing);
-  if (missing && use == KeyUse::kCreateIfMissing) return CreateKeyFile(directory.get(), *directory_path);
+  KeyLoad loaded = ReadKeyFile(directory.Get(), *directory_path, &missing);
+  if (missing && use == KeyUse::kCreateIfMissing) return CreateKeyFile(directory.Get(), *directory_path);
   return loaded;
 }
 

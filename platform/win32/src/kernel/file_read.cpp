@@ -7,24 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ipc/unique_fd.h"
 #include "win32/profile.h"
 
 namespace win32 {
 namespace {
-
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 FileContents Failure(DWORD error, std::string problem) {
   FileContents result;
@@ -60,13 +47,13 @@ DWORD ErrorFromErrno(int error) {
 
 FileContents ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
-  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) {
+  ipc::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) {
     const int error = errno;
     return Failure(ErrorFromErrno(error), std::strerror(error));
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
+  if (::fstat(fd.Get(), &info) != 0) {
     const int error = errno;
     return Failure(ErrorFromErrno(error), std::strerror(error));
   }
@@ -81,7 +68,7 @@ FileContents ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   result.bytes.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[16384];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
