@@ -1,12 +1,49 @@
-// The executable's C entry point hands over to the Windows-style entry.
+// The executable's C entry point: picks the display, then hands over to the
+// Windows-style entry.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/client_app.h"
+#include "app/set_auth_password.h"
 #include "app/win_main.h"
+#include "win32/display_backend.h"
 #include "win32/end_session.h"
+#include "win32/gtk_display.h"
+
+namespace {
+
+// Only the browser process shows windows; engine sub-processes and the
+// password prompt run without a desktop, and so does everyone when asked to.
+bool WantsDesktop() {
+  const char* headless = std::getenv("KORVEL_HEADLESS");
+  if (headless != nullptr && std::strcmp(headless, "1") == 0) return false;
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
+  command_line->InitFromString(::GetCommandLineW());
+  return client::ClientApp::DetectProcessType(command_line) == client::ProcessType::Browser &&
+         !command_line->HasSwitch(client::kSetAuthPasswordSwitch);
+}
+
+void ChooseDisplay() {
+  if (!WantsDesktop()) return;
+  std::string why;
+  std::unique_ptr<win32::DisplayBackend> display = win32::OpenGtkDisplay(&why);
+  if (!display) {
+    std::fprintf(stderr, "korvel: %s; running without a window (pages still load)\n", why.c_str());
+    return;
+  }
+  win32::SetDisplayBackend(std::move(display));
+}
+
+}  // namespace
 
 int main() {
   // A request to end (a signal) reaches the program's windows as the end of
   // the session, so that it closes its browsers and its tray icon first.
   win32::EndSessionOnSignals();
+  ChooseDisplay();
   return wWinMain(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOWDEFAULT);
 }

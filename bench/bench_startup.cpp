@@ -38,6 +38,8 @@ pid_t StartKorvel(const fs::path& program, int& read_end) {
     ::dup2(null_fd, STDIN_FILENO);
     ::dup2(null_fd, STDOUT_FILENO);
     ::setenv("KORVEL_DEBUG_OUTPUT", "1", 1);
+    // The headless start-up; bench_first_paint measures the desktop one.
+    ::setenv("KORVEL_HEADLESS", "1", 1);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -1,5 +1,5 @@
-// A private copy of the installation (korvel with its Skin and Html beside
-// it) in a temporary directory, so that what appears beside the executable is
+// A private copy of the installation (korvel with its Skin, Html, resource
+// script and icon beside it) in a temporary directory, so that what appears beside the executable is
 // the test's own; KORVEL_TEST_BIN_DIR points at it while the object lives.
 #pragma once
 
@@ -33,6 +33,10 @@ class PrivateInstallation {
     fs::copy_file(bin / "korvel_mutex_holder", path_ / "korvel_mutex_holder", error);
     for (const char* data : {"Skin", "Html"}) {
       fs::copy(bin / data, path_ / data, fs::copy_options::recursive, error);
+    }
+    // The resource script and the icon it names (the window and tray icons).
+    for (const char* file : {"resources.rc", "korvel.ico"}) {
+      fs::copy_file(bin / file, path_ / file, error);
     }
     const char* previous = ::getenv("KORVEL_TEST_BIN_DIR");
     previous_ = previous ? std::optional<std::string>(previous) : std::nullopt;

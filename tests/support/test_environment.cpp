@@ -1,6 +1,7 @@
 // Linked into every test program: each test process gets a private per-user
 // runtime directory, so single-instance locks and window sockets of tests
 // running in parallel (or of a Korvel the developer is running) never meet.
+// Tests other than the GUI tests keep off the desktop.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,11 @@ class PrivateRuntimeDirectory {
       path_ = pattern;
       ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
     }
+#ifndef KORVEL_GUI_TEST
+    // Only the GUI tests use a desktop; every other test (and every Korvel
+    // they start) stays headless even when the developer's display is open.
+    ::setenv("KORVEL_HEADLESS", "1", 1);
+#endif
   }
   ~PrivateRuntimeDirectory() {
     if (!path_.empty()) {

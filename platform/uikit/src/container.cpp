@@ -226,6 +226,24 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if ((ok = ParseIntValue(pstrValue, v) && v >= 0)) {
       SetChildPadding(v);
     }
+  } else if (_tcscmp(pstrName, L"textcolor") == 0) {
+    DWORD color = 0;
+    if ((ok = ParseColorValue(pstrValue, color))) {
+      text_color_ = color;
+      Invalidate();
+    }
+  } else if (_tcscmp(pstrName, L"font") == 0) {
+    int index = -1;
+    if ((ok = ParseIntValue(pstrValue, index) && index >= 0)) {
+      text_font_ = index;
+      Invalidate();
+    }
+  } else if (_tcscmp(pstrName, L"textpadding") == 0) {
+    RECT rc;
+    if ((ok = ParseRectValue(pstrValue, rc))) {
+      rc_text_padding_ = rc;
+      Invalidate();
+    }
   } else if (_tcscmp(pstrName, L"mousechild") == 0) {
     bool v = true;
     if ((ok = ParseBoolValue(pstrValue, v))) {
@@ -237,6 +255,22 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (!ok) {
     detail::ReportMalformedAttribute(this, pstrName, pstrValue);
   }
+}
+
+void CContainerUI::PaintText(IPainterUI& painter) {
+  if (text_color_ == 0 || text_.IsEmpty()) {
+    return;
+  }
+  RECT rc = rc_item_;
+  rc.left += rc_text_padding_.left;
+  rc.top += rc_text_padding_.top;
+  rc.right -= rc_text_padding_.right;
+  rc.bottom -= rc_text_padding_.bottom;
+  if (rc.right <= rc.left || rc.bottom <= rc.top) {
+    return;
+  }
+  painter.DrawText(rc, text_, text_color_, text_font_,
+                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {

@@ -37,6 +37,10 @@ void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool
   manager_ = pManager;
   parent_ = pParent;
   if (bInit && manager_ != nullptr && !initialized_) {
+    if (class_defaults_pending_) {
+      class_defaults_pending_ = false;
+      if (LPCTSTR defaults = manager_->GetDefaultAttributeList(GetClass())) ApplyAttributeList(defaults);
+    }
     initialized_ = true;
     Init();
   }

@@ -51,6 +51,57 @@ void ApplyWindowAttributes(const pugi::xml_node& window, CPaintManagerUI& manage
   }
 }
 
+// A <Font id= name= size= bold= underline= italic= default=> entry. A bad
+// value is reported and the entry left out, so controls fall back to the
+// default font rather than to half a font.
+void ApplyFontEntry(const pugi::xml_node& entry, CPaintManagerUI& manager) {
+  int id = 0;
+  int size = 12;
+  bool bold = false;
+  bool underline = false;
+  bool italic = false;
+  bool is_default = false;
+  CDuiString family;
+  bool has_id = false;
+  for (const pugi::xml_attribute& attr : entry.attributes()) {
+    const CDuiString name = Wide(attr.name());
+    const CDuiString value = Wide(attr.value());
+    bool ok = true;
+    if (name == L"id") {
+      ok = has_id = ParseIntValue(value, id);
+    } else if (name == L"name") {
+      family = value;
+      ok = !family.IsEmpty();
+    } else if (name == L"size") {
+      ok = ParseIntValue(value, size) && size > 0;
+    } else if (name == L"bold") {
+      ok = ParseBoolValue(value, bold);
+    } else if (name == L"underline") {
+      ok = ParseBoolValue(value, underline);
+    } else if (name == L"italic") {
+      ok = ParseBoolValue(value, italic);
+    } else if (name == L"default") {
+      ok = ParseBoolValue(value, is_default);
+    }
+    if (!ok) {
+      detail::DebugLine(L"malformed value \"%s\" for font attribute \"%s\"; the font is left out",
+                        value.GetData(), name.GetData());
+      return;
+    }
+  }
+  if (!has_id || family.IsEmpty()) {
+    detail::DebugLine(L"font entry without %s; left out", has_id ? L"a name" : L"an id");
+    return;
+  }
+  if (!manager.AddFont(id, family, size, bold, underline, italic)) {
+    detail::DebugLine(L"font %d: size %d is out of range; left out", id, size);
+    return;
+  }
+  if (is_default) {
+    manager.SetDefaultFont(family, size, bold, underline, italic);
+  }
+}
+
 bool IsWindowSetting(const CDuiString& name) { return name == L"Font" || name == L"Default" || name == L"Image"; }
 
 class TreeBuilder {
@@ -73,6 +124,7 @@ class TreeBuilder {
                         name.GetData());
       return nullptr;
     }
+    control->MarkBuiltFromSkin();
     if (manager_ != nullptr) {
       if (LPCTSTR defaults = manager_->GetDefaultAttributeList(name)) {
         control->ApplyAttributeList(defaults);
@@ -167,6 +219,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
       const CDuiString name = Wide(child.name());
       if (!IsWindowSetting(name)) {
         tops.push_back(child);
+      } else if (name == L"Font" && pManager != nullptr) {
+        ApplyFontEntry(child, *pManager);
       } else if (name == L"Default" && pManager != nullptr) {
         pManager->AddDefaultAttributeList(Wide(child.attribute("name").value()), Wide(child.attribute("value").value()));
       }

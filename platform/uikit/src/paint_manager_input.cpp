@@ -47,7 +47,7 @@ bool CPaintManagerUI::RouteMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
       UpdateLayout();
       PAINTSTRUCT ps = {};
       ::BeginPaint(hwnd_paint_, &ps);
-      Paint(ps.rcPaint);
+      Paint(ps.hdc, ps.rcPaint);
       ::EndPaint(hwnd_paint_, &ps);
       if (window_init_pending_ && root_ != nullptr) {
         window_init_pending_ = false;

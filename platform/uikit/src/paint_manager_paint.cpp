@@ -3,9 +3,11 @@
 #include <mutex>
 #include <set>
 #include <win32/file_read.h>
+#include <win32/native_handles.h>
 #include <win32/paths.h>
 
 #include "debug_log.h"
+#include "painters/cairo_painter.h"
 #include "uikit/paint_manager.h"
 
 namespace DuiLib {
@@ -92,12 +94,24 @@ bool CPaintManagerUI::UpdateLayout(bool bForce) {
   return true;
 }
 
-void CPaintManagerUI::Paint(const RECT& rcPaint) {
+void CPaintManagerUI::Paint(const RECT& rcPaint) { PaintWith(GetPainter(), rcPaint); }
+
+void CPaintManagerUI::Paint(HDC hdc, const RECT& rcPaint) {
+  // A painter set by the program wins, so tests can watch every call.
+  void* surface = painter_ == nullptr ? win32::PaintSurface(hdc) : nullptr;
+  if (surface == nullptr) {
+    Paint(rcPaint);
+    return;
+  }
+  CCairoPainterUI painter(static_cast<cairo_t*>(surface), *this);
+  PaintWith(painter, rcPaint);
+}
+
+void CPaintManagerUI::PaintWith(IPainterUI& painter, const RECT& rcPaint) {
   RECT area = rcPaint;
   if ((area.right <= area.left || area.bottom <= area.top) && hwnd_paint_ != nullptr) {
     ::GetClientRect(hwnd_paint_, &area);
   }
-  IPainterUI& painter = GetPainter();
   painter.BeginPaint(hwnd_paint_, area);
   if (root_ != nullptr && root_->IsVisible()) {
     root_->DoPaint(painter, area);

@@ -99,6 +99,11 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT WindowImplBase::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+  // The skin draws the caption band; the desktop draws none of its own.
+  const LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  if ((style & WS_CAPTION) == WS_CAPTION && ::GetParent(hwnd_) == nullptr) {
+    ::SetWindowLongPtrW(hwnd_, GWL_STYLE, (style & ~WS_CAPTION) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  }
   m_PaintManager.Init(hwnd_);
   CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + GetSkinFolder());
   CDialogBuilder builder;

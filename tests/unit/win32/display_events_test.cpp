@@ -8,6 +8,7 @@
 
 #include "win32/display_events.h"
 #include "win32/testing/headless_display.h"
+#include "win32/testing/headless_user.h"
 #include "win32_test_support.h"
 
 namespace win32_test {
@@ -286,6 +287,27 @@ TEST_F(DisplayEventsTest, ReportsFromAnotherThreadRunOnTheWindowsThread) {
   EXPECT_EQ(GetForegroundWindow(), main_);
 }
 
+TEST_F(DisplayEventsTest, LeavingTheTopLevelWindowEndsTrackingInsideItOnly) {
+  HWND child = Create(WS_CHILD | WS_VISIBLE, main_, {10, 10, 100, 100});
+  ASSERT_TRUE(win32::user::MoveTo(child, 5, 5));
+  Pump();
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, child, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  // Leaving another top-level window is not leaving this one.
+  ASSERT_TRUE(events::PointerLeft(other_));
+  Pump();
+  EXPECT_TRUE(Log({WM_MOUSELEAVE}).empty());
+  ASSERT_TRUE(events::PointerLeft(main_));
+  Pump();
+  const auto leaves = Log({WM_MOUSELEAVE});
+  ASSERT_EQ(leaves.size(), 1u);
+  EXPECT_EQ(leaves[0].hwnd, child);
+  // Delivered once: tracking ended with it.
+  ASSERT_TRUE(events::PointerLeft(main_));
+  Pump();
+  EXPECT_EQ(Log({WM_MOUSELEAVE}).size(), 1u);
+}
+
 TEST_F(DisplayEventsTest, CloseIsRefusedWhileTheWindowIsDisabled) {
   SetWindowLongPtrW(main_, GWL_STYLE, GetWindowLongPtrW(main_, GWL_STYLE) | WS_DISABLED);
   EXPECT_FALSE(events::CloseRequested(main_));
@@ -306,6 +328,7 @@ TEST_F(DisplayEventsTest, ReportsAboutDeadWindowsAndMissingIconsAreRefused) {
       {"move", [&] { return events::PointerMoved(dead, {1, 1}, Modifiers::None); }},
       {"press", [&] { return events::ButtonPressed(dead, {1, 1}, MouseButton::Left, Modifiers::None); }},
       {"wheel", [&] { return events::WheelTurned(dead, {1, 1}, WHEEL_DELTA, Modifiers::None); }},
+      {"leave", [&] { return events::PointerLeft(dead); }},
       {"key", [&] { return events::KeyPressed(dead, 'A', L'a', Modifiers::None); }},
       {"bad key", [&] { return events::KeyPressed(main_, 0x100, 0, Modifiers::None); }},
       {"tray of dead window", [&] { return events::TrayIconActivated(dead, kTrayId); }},

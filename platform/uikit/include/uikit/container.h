@@ -66,6 +66,10 @@ class CContainerUI : public CControlUI {
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   CControlUI* FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) override;
   void DoPaint(IPainterUI& painter, const RECT& rcPaint) override;
+  // A container shows its own text only once it has a text colour
+  // ("textcolor"): one line, vertically centred, ellipsised, inside
+  // "textpadding", in "font"; '&' is shown as it is.
+  void PaintText(IPainterUI& painter) override;
 
  protected:
   // The container's rectangle less the inset.
@@ -78,6 +82,9 @@ class CContainerUI : public CControlUI {
   std::vector<CControlUI*> items_;
   CDuiRect rc_inset_;
   int child_padding_ = 0;
+  DWORD text_color_ = 0;
+  int text_font_ = -1;
+  CDuiRect rc_text_padding_;
   bool auto_destroy_ = true;
   bool mouse_child_enabled_ = true;
 };

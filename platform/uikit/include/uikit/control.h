@@ -36,7 +36,12 @@ class CControlUI {
   // Called when the control joins (or, with a null manager, leaves) a window
   // or changes parent; with bInit the control is initialised the first time
   // it joins a window (see Init).
+  // A control the program made itself (not built from the skin) first takes
+  // the skin's "Default" attributes named after its class (GetClass(), such
+  // as "TabItemUI") then, so that the skin styles it too.
   virtual void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true);
+  // Called by the skin builder: the control got its element's defaults there.
+  void MarkBuiltFromSkin() { class_defaults_pending_ = false; }
 
   // --- text ---
   virtual CDuiString GetText() const;
@@ -220,6 +225,7 @@ class CControlUI {
   bool menu_used_ = false;
   bool update_needed_ = true;
   bool initialized_ = false;
+  bool class_defaults_pending_ = true;
 
  private:
   friend class CPaintManagerUI;

@@ -2,7 +2,8 @@
 //
 // The root element is either "Window" (its attributes go to the paint
 // manager, when one is given; its "Font", "Default" and "Image" children are
-// settings, its first control element becomes the root control) or a control
+// settings — fonts fill the manager's font table, defaults its attribute
+// lists — and its first control element becomes the root control) or a control
 // element itself. Element names of the kit (Control, Container,
 // VerticalLayout, HorizontalLayout, TabLayout, Label, Text, Button, Option,
 // Edit) create kit controls; every other name is offered, exactly as

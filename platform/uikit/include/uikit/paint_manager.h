@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "uikit/control.h"
+#include "uikit/font_info.h"
 #include "uikit/painter.h"
 
 namespace DuiLib {
@@ -57,6 +58,18 @@ class CPaintManagerUI {
   // creates for this window, before the element's own attributes.
   void AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList);
   LPCTSTR GetDefaultAttributeList(LPCTSTR pStrControlName) const;
+
+  // --- fonts (the skin's "Font" entries) ---
+  // Adds or replaces font `id`. An empty name or a size outside 1..1000
+  // pixels is refused (false) and the table is left as it was.
+  bool AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
+  // The font of controls that name none, or one the table does not hold.
+  // Until a skin sets it: "Sans", 12 pixels.
+  bool SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
+  // Font `id` of the table, or the default font when there is none.
+  const TFontInfo& GetFont(int id) const;
+  const TFontInfo& GetDefaultFontInfo() const { return default_font_; }
+  bool HasFont(int id) const { return fonts_.count(id) != 0; }
 
   // --- control tree ---
   // Makes pControl the root and initialises the whole tree (children before
@@ -115,7 +128,11 @@ class CPaintManagerUI {
   bool UpdateLayout(bool bForce = false);
   // Paints the tree over rcPaint through the installed painter.
   void Paint(const RECT& rcPaint);
-  // Not owned; null restores the headless painter.
+  // Paints for WM_PAINT: the installed painter when one is set, else the
+  // display's drawing surface behind hdc when it has one, else nothing.
+  void Paint(HDC hdc, const RECT& rcPaint);
+  // Not owned; it then receives every paint. Null goes back to painting on
+  // the display's surface (nothing on a headless display).
   void SetPainter(IPainterUI* pPainter);
   IPainterUI& GetPainter() const;
   // The skin-folder file an image description names, or null when it does
@@ -152,6 +169,7 @@ class CPaintManagerUI {
   // Sends one event to a control; false when the manager died meanwhile.
   bool SendEvent(CControlUI* pControl, int iType, POINT pt, WPARAM wParam, LPARAM lParam, TCHAR chKey = 0);
   void FlushDelayedCleanups();
+  void PaintWith(IPainterUI& painter, const RECT& rcPaint);
 
   HWND hwnd_paint_ = nullptr;
   CDuiString name_;
@@ -174,6 +192,8 @@ class CPaintManagerUI {
   SIZE max_info_ = {0, 0};
   bool show_shadow_ = false;
   std::map<CDuiString, CDuiString> default_attributes_;
+  std::map<int, TFontInfo> fonts_;
+  TFontInfo default_font_;
   std::vector<INotifyUI*> notifiers_;
   std::vector<IMessageFilterUI*> filters_;
   std::vector<TNotifyUI> async_notify_;

@@ -1,7 +1,7 @@
 // The painting seam. The paint manager walks the visible controls on
-// WM_PAINT and each control draws itself through the installed painter. The
-// default painter draws nothing (headless); a display backend installs one
-// that renders.
+// WM_PAINT and each control draws itself through a painter: the one the
+// program installed, else the kit's own renderer when the paint's device
+// context carries a drawing surface, else the null painter (headless).
 #pragma once
 
 #include "uikit/dui_string.h"

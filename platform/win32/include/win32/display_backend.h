@@ -86,6 +86,14 @@ class DisplayBackend {
   // Called when the foreground window changes (null: none), also after the
   // backend reported an activation itself.
   virtual void ForegroundChanged(HWND hwnd) = 0;
+  // Called when SetWindowLongPtrW changed a window's style or extended style
+  // (both given as they now are).
+  virtual void WindowStyleChanged(HWND hwnd, DWORD style, DWORD ex_style) {}
+  // Called when the user pressed the button on a top-level window's caption
+  // (HTCAPTION) or sizing border (HTLEFT ... HTBOTTOMRIGHT): the desktop moves
+  // or sizes the window with the pointer from here, reporting the result
+  // through events::Configured. Without a desktop nothing happens.
+  virtual void BeginSystemDrag(HWND hwnd, int hit) {}
 
   // Geometry.
   // Called for every metric or monitor question; the first primary monitor

@@ -73,6 +73,10 @@ bool DoubleClicked(HWND hwnd, POINT client, MouseButton button, Modifiers held);
 // WM_MOUSEWHEEL with the held keys in the low word of wParam and `delta`
 // (WHEEL_DELTA per notch, positive away from the user) in the high word.
 bool WheelTurned(HWND hwnd, POINT client, int delta, Modifiers held);
+// The pointer left the top-level window `hwnd` (and its children) for a place
+// outside the program's windows, or the window went away under it: a window
+// of it that asked TrackMouseEvent for TME_LEAVE gets WM_MOUSELEAVE.
+bool PointerLeft(HWND hwnd);
 
 // Keyboard. Keys go to `hwnd`, or to the focus window when `hwnd` is null
 // (what a backend normally passes). With Alt held (and not Control), or for

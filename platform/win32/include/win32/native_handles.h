@@ -13,7 +13,9 @@ namespace win32 {
 void* NativeWindowHandle(HWND hwnd);
 
 // The surface a BeginPaint gave this device context to draw on, until its
-// EndPaint; null for other contexts.
+// EndPaint; null for other contexts. Every backend that draws answers a Cairo
+// context (cairo_t*) whose origin is the window's client origin, clipped to
+// the area being painted; the painter draws there and the backend shows it.
 void* PaintSurface(HDC hdc);
 
 }  // namespace win32

@@ -188,13 +188,35 @@ void HeadlessDisplay::CursorShapeChanged(HCURSOR cursor) {
   cursor_shape_ = cursor;
 }
 
-// DisplayBackend: native objects. Nothing here is drawn or embedded.
+// DisplayBackend: native objects. Nothing here is embedded; drawing happens
+// only on the surfaces a test provides.
 
 void* HeadlessDisplay::NativeWindow(HWND) const { return nullptr; }
 
-void* HeadlessDisplay::OpenPaintSurface(HWND, const RECT&) { return nullptr; }
+void HeadlessDisplay::SetPaintSurfaceProvider(PaintSurfaceOpener open, PaintSurfaceCloser close) {
+  std::lock_guard lock(mutex_);
+  open_surface_ = std::move(open);
+  close_surface_ = std::move(close);
+}
 
-void HeadlessDisplay::ClosePaintSurface(HWND, void*) {}
+void* HeadlessDisplay::OpenPaintSurface(HWND hwnd, const RECT& update) {
+  PaintSurfaceOpener open;
+  {
+    std::lock_guard lock(mutex_);
+    open = open_surface_;
+  }
+  // Outside the lock: the provider may ask the display about the window.
+  return open ? open(hwnd, update) : nullptr;
+}
+
+void HeadlessDisplay::ClosePaintSurface(HWND hwnd, void* surface) {
+  PaintSurfaceCloser close;
+  {
+    std::lock_guard lock(mutex_);
+    close = close_surface_;
+  }
+  if (close && surface != nullptr) close(hwnd, surface);
+}
 
 // DisplayBackend: waiting.
 

@@ -36,5 +36,8 @@ WPARAM MouseKeyFlags(const KeySnapshot& keys);
 void TrackMouseMove(HWND target, LPARAM client_point);
 // A delivered WM_MOUSEHOVER ends hover tracking, as on Windows.
 void HoverDelivered(HWND hwnd);
+// The pointer left the top-level window `root`: a leave tracked inside it is
+// delivered, a hover inside it forgotten.
+void PointerLeftTopLevel(HWND root);
 
 }  // namespace win32::detail

@@ -7,6 +7,7 @@
 
 #include "input/input_state.h"
 #include "win32/display_events.h"
+#include "window/window_ops.h"
 
 namespace win32::detail {
 namespace {
@@ -108,6 +109,12 @@ bool ButtonReleased(HWND hwnd, POINT client, MouseButton button, Modifiers held)
 
 bool DoubleClicked(HWND hwnd, POINT client, MouseButton button, Modifiers held) {
   return Button(hwnd, client, button, held, true, true);
+}
+
+bool PointerLeft(HWND hwnd) {
+  if (!IsLiveWindow(hwnd)) return false;
+  PointerLeftTopLevel(GetAncestor(hwnd, GA_ROOT));
+  return true;
 }
 
 bool WheelTurned(HWND hwnd, POINT client, int delta, Modifiers held) {

@@ -65,6 +65,20 @@ void TrackMouseMove(HWND target, LPARAM client_point) {
   if (restart_hover) StartHover(target, hover_ms, client_point);
 }
 
+void PointerLeftTopLevel(HWND root) {
+  HWND left = nullptr;
+  {
+    auto& tracking = TheTracking();
+    std::lock_guard lock(tracking.mutex);
+    if (tracking.leave != nullptr && GetAncestor(tracking.leave, GA_ROOT) == root) {
+      left = tracking.leave;
+      tracking.leave = nullptr;
+    }
+    if (tracking.hover != nullptr && GetAncestor(tracking.hover, GA_ROOT) == root) tracking.hover = nullptr;
+  }
+  if (left != nullptr) PostMessageW(left, WM_MOUSELEAVE, 0, 0);
+}
+
 void HoverDelivered(HWND hwnd) {
   auto& tracking = TheTracking();
   std::lock_guard lock(tracking.mutex);

@@ -18,12 +18,17 @@ bool ExtraSlot(const Window& window, int index) {
 LONG_PTR ChangeStyle(HWND hwnd, int index, DWORD old_style, DWORD new_style) {
   STYLESTRUCT change{old_style, new_style};
   SendMessageW(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+  DWORD style = 0;
+  DWORD ex_style = 0;
   {
     auto lock = LockWindows();
     Window* window = FindWindowQuiet(hwnd);
     if (window == nullptr) return 0;
     (index == GWL_STYLE ? window->style : window->ex_style) = change.styleNew;
+    style = window->style;
+    ex_style = window->ex_style;
   }
+  Display().WindowStyleChanged(hwnd, style, ex_style);
   SendMessageW(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
   return static_cast<LONG_PTR>(old_style);
 }

@@ -48,6 +48,14 @@ LRESULT GetIcon(const Window& window, WPARAM which) {
 
 LRESULT SysCommand(HWND hwnd, WPARAM command) {
   switch (command & 0xFFF0) {
+    // The low bits say where the pointer took hold: 2 (HTCAPTION) for a move,
+    // 1..8 (WMSZ_*, HTLEFT - 9 ...) for a side or corner to size from.
+    case SC_MOVE: Display().BeginSystemDrag(hwnd, HTCAPTION); break;
+    case SC_SIZE:
+      if ((command & 0xF) >= 1 && (command & 0xF) <= 8) {
+        Display().BeginSystemDrag(hwnd, static_cast<int>(command & 0xF) + HTLEFT - 1);
+      }
+      break;
     case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -103,7 +111,15 @@ LRESULT NonClientButton(HWND hwnd, WPARAM hit) {
     case HTCLOSE: return SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     case HTMINBUTTON: return SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     case HTMAXBUTTON: return SendMessageW(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
-    default: return 0;
+    case HTCAPTION:
+      if (GetAncestor(hwnd, GA_ROOT) != hwnd || IsZoomed(hwnd)) return 0;
+      return SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    default:
+      if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && GetAncestor(hwnd, GA_ROOT) == hwnd && !IsZoomed(hwnd) &&
+          (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME) != 0) {
+        return SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + 1), 0);
+      }
+      return 0;
   }
 }
 

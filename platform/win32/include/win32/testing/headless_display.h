@@ -47,6 +47,13 @@ class HeadlessDisplay final : public DisplayBackend {
   // Refuses the next window created, as a display out of resources would.
   void RefuseNextWindow();
 
+  // Drawing, for tests of the layers that paint: BeginPaint answers what
+  // `open` gives (a Cairo context, as a drawing backend would) and EndPaint
+  // hands it to `close`. Without a provider every paint surface is null.
+  using PaintSurfaceOpener = std::function<void*(HWND, const RECT& update)>;
+  using PaintSurfaceCloser = std::function<void(HWND, void* surface)>;
+  void SetPaintSurfaceProvider(PaintSurfaceOpener open, PaintSurfaceCloser close);
+
   // Waiting, as the UI thread's queue does it.
   struct WaitCounts {
     int waits = 0;      // WaitForEvents calls.
@@ -92,6 +99,8 @@ class HeadlessDisplay final : public DisplayBackend {
   POINT cursor_{};
   HCURSOR cursor_shape_ = nullptr;
   bool refuse_next_window_ = false;
+  PaintSurfaceOpener open_surface_;
+  PaintSurfaceCloser close_surface_;
 
   // Waiting has its own lock: posts from any thread wake it while the other
   // state is in use.

@@ -1,0 +1,237 @@
+// The real program on a desktop, used as a person uses it: its window read
+// back from the X server, real clicks and drags through XTest.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "gui/support/glib_loop.h"
+#include "gui/support/screenshot.h"
+#include "gui/support/status_notifier_watcher.h"
+#include "gui/support/system_tray.h"
+#include "gui/support/x_server.h"
+#include "process/child_process.h"
+#include "process/private_installation.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using korvel::testing::IterateUntil;
+using korvel::testing::SaveScreenshot;
+using korvel::testing::ScreenArea;
+using korvel::testing::SystemTray;
+using korvel::testing::TestStatusNotifierWatcher;
+using korvel::testing::WindowArea;
+using korvel::testing::XGeometry;
+using korvel::testing::XServer;
+using korvel_test::ChildProcess;
+using korvel_test::ErrorOutput;
+using korvel_test::PrivateInstallation;
+
+constexpr char kTitleSuffix[] = "Tolmira";
+// The skin's band: the caption (32 pixels) and the tab strip (34 pixels).
+constexpr int kCaptionHeight = 32;
+constexpr int kBandHeight = 66;
+
+// Polls until `done`; the limit only guards against a hung program.
+bool Eventually(const std::function<bool()>& done, int limit_ms = 15000) {
+  for (int waited = 0; waited < limit_ms; waited += 50) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+class KorvelDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.connected()) << "no display: run through scripts/gui-session";
+    ASSERT_TRUE(install_.Ready());
+    // The engine and the desktop libraries write caches under these.
+    ::setenv("HOME", home_.path().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    ::unsetenv("KORVEL_HEADLESS");
+    BeforeStart();
+    korvel_ = std::make_unique<ChildProcess>("korvel", std::vector<std::string>{}, ErrorOutput::kKept);
+    ASSERT_TRUE(korvel_->Started());
+    ASSERT_TRUE(Eventually([&] {
+      xid_ = x_.FindTopLevelEndingWith(kTitleSuffix);
+      return xid_ != 0 && Geometry().viewable;
+    })) << "the main window never showed; standard error:\n"
+        << korvel_->ErrorText("", 100);
+    // Mapped first, then placed: wait until it stays where it is.
+    XGeometry last{};
+    int still = 0;
+    Eventually([&] {
+      const XGeometry now = Geometry();
+      still = now.x == last.x && now.y == last.y && now.width == last.width ? still + 1 : 0;
+      last = now;
+      return still >= 6;
+    });
+  }
+
+  // What the desktop offers before the program starts (a tray, ...).
+  virtual void BeforeStart() {}
+
+  XGeometry Geometry() { return x_.Geometry(xid_).value_or(XGeometry{}); }
+
+  // The caption's close button, which hides the window.
+  void CloseToTray() {
+    const XGeometry window = Geometry();
+    x_.Click(window.x + window.width - 23, window.y + 16);
+    ASSERT_TRUE(Eventually([&] { return !Geometry().viewable; }));
+  }
+
+  // Waits until the screen at the point shows `rgb`.
+  bool ShowsColour(int x, int y, std::uint32_t rgb) {
+    return Eventually([&] { return x_.Pixel(x, y) == rgb; }, 5000);
+  }
+
+  korvel::testing::TempDir home_{"korvel-home"};
+  PrivateInstallation install_;
+  XServer x_;
+  std::unique_ptr<ChildProcess> korvel_;
+  unsigned long xid_ = 0;
+};
+
+TEST_F(KorvelDesktopTest, MainWindowShowsWithTheSkinDrawn) {
+  const XGeometry window = Geometry();
+  EXPECT_EQ(window.width, 1200);
+  EXPECT_EQ(window.height, 800);
+  // Centred in the work area of the 1280x1024 screen.
+  EXPECT_EQ(window.x, (1280 - 1200) / 2);
+  EXPECT_EQ(window.y, (1024 - 800) / 2);
+  // The skin draws the caption; the window manager is asked to draw none.
+  EXPECT_TRUE(x_.AsksForNoDecorations(xid_));
+  // The caption band and the tab strip beside the tabs, as the skin paints them.
+  EXPECT_TRUE(ShowsColour(window.x + window.width / 2, window.y + 4, 0xE2E8F0));
+  EXPECT_TRUE(ShowsColour(window.x + window.width / 2, window.y + kCaptionHeight + 17, 0xE2E8F0));
+  EXPECT_FALSE(SaveScreenshot("main-window").empty());
+}
+
+TEST_F(KorvelDesktopTest, AddButtonOpensANewSelectedTab) {
+  const XGeometry window = Geometry();
+  const int strip_y = window.y + kCaptionHeight + 17;
+  const int above_titles = window.y + kCaptionHeight + 4;  // Tab colour, never text.
+  ASSERT_TRUE(ShowsColour(window.x + 300, above_titles, 0xE2E8F0));  // No second tab yet.
+  // The add button follows the first tab (200 pixels) in the tab strip.
+  x_.Click(window.x + 200 + 14, strip_y);
+  // Two tabs share the strip now: the second, selected, starts at 200, and
+  // the first is drawn as not selected.
+  EXPECT_TRUE(ShowsColour(window.x + 300, above_titles, 0xFFFFFF));
+  EXPECT_TRUE(ShowsColour(window.x + 100, above_titles, 0xE2E8F0));
+  SaveScreenshot("two-tabs");
+
+  // The second tab's close button (the last 6 + 16 pixels of its 200) closes
+  // it; the first tab is selected again and the strip is empty beyond it.
+  x_.Click(window.x + 200 + 200 - 6 - 8, strip_y);
+  EXPECT_TRUE(ShowsColour(window.x + 300, above_titles, 0xE2E8F0));
+  EXPECT_TRUE(ShowsColour(window.x + 100, above_titles, 0xFFFFFF));
+  SaveScreenshot("tab-closed");
+}
+
+TEST_F(KorvelDesktopTest, DraggingTheCaptionMovesTheWindow) {
+  const XGeometry before = Geometry();
+  const int grab_x = before.x + 400;
+  const int grab_y = before.y + 12;
+  x_.MovePointer(grab_x, grab_y);
+  x_.Button(1, true);
+  for (int step = 1; step <= 10; ++step) {
+    x_.MovePointer(grab_x + 6 * step, grab_y + 5 * step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  x_.Button(1, false);
+  EXPECT_TRUE(Eventually([&] {
+    const XGeometry now = Geometry();
+    return now.x == before.x + 60 && now.y == before.y + 50;
+  })) << "now at " << Geometry().x << "," << Geometry().y;
+  SaveScreenshot("caption-dragged");
+}
+
+TEST_F(KorvelDesktopTest, CloseHidesTheWindowAndASecondStartShowsIt) {
+  CloseToTray();
+  EXPECT_TRUE(korvel_->Running());
+  SaveScreenshot("closed-to-tray");
+
+  ChildProcess second("korvel", {});
+  EXPECT_EQ(second.FinishAndWait(15000), 0);
+  EXPECT_TRUE(Eventually([&] { return Geometry().viewable; }));
+  // Raised: it has the keyboard focus.
+  EXPECT_TRUE(Eventually([&] { return x_.FocusWindow() == xid_; }));
+  SaveScreenshot("second-start");
+}
+
+TEST_F(KorvelDesktopTest, EndingTheSessionClosesTheProgramCleanly) {
+  ::kill(korvel_->Pid(), SIGTERM);
+  EXPECT_EQ(korvel_->FinishAndWait(15000), 0);
+  EXPECT_EQ(x_.FindTopLevelEndingWith(kTitleSuffix), 0u);
+}
+
+// With a StatusNotifier watcher on the session bus, as a desktop panel has.
+class KorvelStatusNotifierTest : public KorvelDesktopTest {
+ protected:
+  void BeforeStart() override { ASSERT_TRUE(watcher_.Start()) << watcher_.error(); }
+
+  std::string Item() {
+    IterateUntil([&] { return !watcher_.registrations().empty(); });
+    return watcher_.registrations().empty() ? std::string() : watcher_.registrations().front();
+  }
+
+  TestStatusNotifierWatcher watcher_;
+};
+
+TEST_F(KorvelStatusNotifierTest, ActivateShowsTheHiddenWindowAndTheMenuEndsTheProgram) {
+  const std::string item = Item();
+  ASSERT_FALSE(item.empty()) << "the tray icon never registered";
+  const auto properties = watcher_.ReadItem(item);
+  ASSERT_TRUE(properties);
+  EXPECT_EQ(properties->tooltip_title, "Korvel");
+  EXPECT_FALSE(properties->pixmaps.empty());
+
+  CloseToTray();
+  ASSERT_TRUE(watcher_.Activate(item));
+  EXPECT_TRUE(Eventually([&] { return Geometry().viewable; }));
+
+  // The icon's menu opens where the pointer is; its second entry is "退出".
+  x_.MovePointer(700, 600);
+  ASSERT_TRUE(watcher_.ContextMenu(item, 700, 600));
+  unsigned long menu = 0;
+  ASSERT_TRUE(Eventually([&] { return (menu = x_.FindPopup()) != 0; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // Placed, and holding the pointer.
+  SaveScreenshot("tray-menu");
+  const XGeometry area = x_.Geometry(x_.FindPopup()).value_or(XGeometry{});
+  x_.Click(area.x + area.width / 2, area.y + area.height * 3 / 4);
+  EXPECT_EQ(korvel_->FinishAndWait(15000), 0) << korvel_->ErrorText("", 100);
+  EXPECT_TRUE(IterateUntil([&] { return watcher_.Items().empty(); })) << "the icon outlived the program";
+}
+
+// With an XEmbed system tray on the display and no watcher.
+class KorvelXembedTrayTest : public KorvelDesktopTest {
+ protected:
+  void BeforeStart() override {
+    tray_ = std::make_unique<SystemTray>();
+    ASSERT_TRUE(tray_->ready());
+  }
+  std::unique_ptr<SystemTray> tray_;
+};
+
+TEST_F(KorvelXembedTrayTest, ClickOnTheEmbeddedIconShowsTheHiddenWindow) {
+  std::optional<ScreenArea> icon;
+  ASSERT_TRUE(Eventually([&] {
+    icon = WindowArea("Korvel");
+    return icon && icon->right - icon->left > 1;
+  })) << "the icon never embedded in the tray";
+  CloseToTray();
+  SaveScreenshot("xembed-tray");
+  x_.Click((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2);
+  EXPECT_TRUE(Eventually([&] { return Geometry().viewable; }));
+}
+
+}  // namespace
