@@ -8,11 +8,11 @@
 #include <string>
 
 #include "UIlib.h"
+#include "gui/support/desktop.h"
 #include "gui/support/pump.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/x_server.h"
 #include "support/temp_dir.h"
-#include "win32/gtk_display.h"
 
 using namespace DuiLib;
 
@@ -47,9 +47,7 @@ class KitOnDesktopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string why;
-    std::unique_ptr<win32::DisplayBackend> display = win32::OpenGtkDisplay(&why);
-    ASSERT_NE(display, nullptr) << why;
-    win32::SetDisplayBackend(std::move(display));
+    ASSERT_TRUE(korvel::testing::UseGtkDisplay(&why)) << why;
   }
 
   // A 20x10 strip: its left half red, its right half blue.

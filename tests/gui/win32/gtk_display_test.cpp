@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "gui/support/desktop.h"
 #include "gui/support/pump.h"
 #include "gui/support/x_server.h"
 #include "win32/display_backend.h"
-#include "win32/gtk_display.h"
 #include "win32/native_handles.h"
 
 namespace {
@@ -93,9 +93,7 @@ class GtkDisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string why;
-    std::unique_ptr<win32::DisplayBackend> display = win32::OpenGtkDisplay(&why);
-    ASSERT_NE(display, nullptr) << why;
-    win32::SetDisplayBackend(std::move(display));
+    ASSERT_TRUE(korvel::testing::UseGtkDisplay(&why)) << why;
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;

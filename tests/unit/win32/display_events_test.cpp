@@ -308,6 +308,39 @@ TEST_F(DisplayEventsTest, LeavingTheTopLevelWindowEndsTrackingInsideItOnly) {
   EXPECT_EQ(Log({WM_MOUSELEAVE}).size(), 1u);
 }
 
+TEST_F(DisplayEventsTest, StateChangesByTheDesktopGoThroughSystemCommands) {
+  const struct {
+    win32::ShowState state;
+    bool reported;
+    WPARAM command;
+    bool iconic;
+    bool zoomed;
+  } steps[] = {
+      {win32::ShowState::Minimized, true, SC_MINIMIZE, true, false},
+      {win32::ShowState::Minimized, false, 0, true, false},  // Already so: nothing to do.
+      {win32::ShowState::Normal, true, SC_RESTORE, false, false},
+      {win32::ShowState::Normal, false, 0, false, false},
+      {win32::ShowState::Maximized, true, SC_MAXIMIZE, false, true},
+      {win32::ShowState::Hidden, false, 0, false, true},  // Not a state the desktop asks for.
+      {win32::ShowState::Normal, true, SC_RESTORE, false, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(static_cast<int>(step.state));
+    Clear();
+    EXPECT_EQ(events::ShowStateChanged(main_, step.state), step.reported);
+    Pump();
+    const auto commands = Log({WM_SYSCOMMAND});
+    if (step.reported) {
+      ASSERT_EQ(commands.size(), 1u);
+      EXPECT_EQ(commands[0].wparam, step.command);
+    } else {
+      EXPECT_TRUE(commands.empty());
+    }
+    EXPECT_EQ(IsIconic(main_) != FALSE, step.iconic);
+    EXPECT_EQ(IsZoomed(main_) != FALSE, step.zoomed);
+  }
+}
+
 TEST_F(DisplayEventsTest, CloseIsRefusedWhileTheWindowIsDisabled) {
   SetWindowLongPtrW(main_, GWL_STYLE, GetWindowLongPtrW(main_, GWL_STYLE) | WS_DISABLED);
   EXPECT_FALSE(events::CloseRequested(main_));
@@ -329,6 +362,7 @@ TEST_F(DisplayEventsTest, ReportsAboutDeadWindowsAndMissingIconsAreRefused) {
       {"press", [&] { return events::ButtonPressed(dead, {1, 1}, MouseButton::Left, Modifiers::None); }},
       {"wheel", [&] { return events::WheelTurned(dead, {1, 1}, WHEEL_DELTA, Modifiers::None); }},
       {"leave", [&] { return events::PointerLeft(dead); }},
+      {"minimise", [&] { return events::ShowStateChanged(dead, win32::ShowState::Minimized); }},
       {"key", [&] { return events::KeyPressed(dead, 'A', L'a', Modifiers::None); }},
       {"bad key", [&] { return events::KeyPressed(main_, 0x100, 0, Modifiers::None); }},
       {"tray of dead window", [&] { return events::TrayIconActivated(dead, kTrayId); }},

@@ -12,6 +12,7 @@
 // Each call answers false, and does nothing, for a window that is not live.
 #pragma once
 
+#include "win32/display_backend.h"
 #include "win32/types.h"
 
 namespace win32 {
@@ -45,6 +46,12 @@ namespace win32::events {
 // manager's menu): WM_SYSCOMMAND/SC_CLOSE is posted, whose default handling
 // sends WM_CLOSE. False for a class with CS_NOCLOSE or a disabled window.
 bool CloseRequested(HWND hwnd);
+// The desktop minimised, maximised or restored the top-level window itself
+// (its taskbar entry, a keyboard shortcut): WM_SYSCOMMAND with SC_MINIMIZE,
+// SC_MAXIMIZE or SC_RESTORE is posted, whose default handling changes the
+// window's state, as the caption's buttons would. False for a hidden state,
+// or when the window is in that state already.
+bool ShowStateChanged(HWND hwnd, ShowState state);
 // The window manager moved or resized the window to `rect` (screen
 // coordinates): WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE
 // as SetWindowPos gives them; the window may still limit its size, and the

@@ -62,6 +62,21 @@ bool CloseRequested(HWND hwnd) {
   return PostMessageW(target.root, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
 }
 
+bool ShowStateChanged(HWND hwnd, ShowState state) {
+  const Target target = TargetOf(hwnd);
+  if (target.thread == 0) return false;
+  const bool minimized = IsIconic(target.root) != FALSE;
+  const bool maximized = IsZoomed(target.root) != FALSE;
+  WPARAM command = 0;
+  switch (state) {
+    case ShowState::Minimized: command = minimized ? 0 : SC_MINIMIZE; break;
+    case ShowState::Maximized: command = maximized && !minimized ? 0 : SC_MAXIMIZE; break;
+    case ShowState::Normal: command = minimized || maximized ? SC_RESTORE : 0; break;
+    case ShowState::Hidden: break;
+  }
+  return command != 0 && PostMessageW(target.root, WM_SYSCOMMAND, command, 0) != FALSE;
+}
+
 bool Configured(HWND hwnd, const RECT& rect) {
   return OnWindowThread(hwnd, [hwnd, rect] {
     SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,

@@ -174,6 +174,21 @@ gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer) {
   return FALSE;
 }
 
+// The desktop minimised, maximised or restored the window on its own (its
+// taskbar entry); the window's own requests come back here as echoes.
+gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer) {
+  Target target = TargetOf(widget);
+  constexpr auto kStates = static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED);
+  if (!target || (event->changed_mask & kStates) == 0 || target.window->state == ShowState::Hidden) return FALSE;
+  const ShowState state = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0   ? ShowState::Minimized
+                          : (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 ? ShowState::Maximized
+                                                                                        : ShowState::Normal;
+  if (state == target.window->state) return FALSE;
+  target.display->NoteEvent();
+  events::ShowStateChanged(target.window->hwnd, state);
+  return FALSE;
+}
+
 gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer) {
   Target target = TargetOf(widget);
   if (!target) return FALSE;
@@ -216,6 +231,7 @@ void ConnectTopLevelSignals(GtkWidget* toplevel) {
   gtk_widget_add_events(toplevel, GDK_STRUCTURE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_KEY_PRESS_MASK |
                                       GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK);
   g_signal_connect(toplevel, "leave-notify-event", G_CALLBACK(OnLeave), nullptr);
+  g_signal_connect(toplevel, "window-state-event", G_CALLBACK(OnWindowState), nullptr);
   g_signal_connect(toplevel, "delete-event", G_CALLBACK(OnDelete), nullptr);
   g_signal_connect(toplevel, "configure-event", G_CALLBACK(OnConfigure), nullptr);
   g_signal_connect(toplevel, "focus-in-event", G_CALLBACK(OnFocus), nullptr);

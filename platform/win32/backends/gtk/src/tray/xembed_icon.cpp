@@ -66,7 +66,7 @@ bool XembedIcon::TrayManagerPresent() {
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
   GdkScreen* screen = gdk_display_get_default_screen(display);
   const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(gdk_x11_screen_get_screen_number(screen));
-  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  ::Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
   return XGetSelectionOwner(xdisplay, gdk_x11_get_xatom_by_name_for_display(display, selection.c_str())) != 0;
 }
 
