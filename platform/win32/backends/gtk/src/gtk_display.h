@@ -58,7 +58,6 @@ class GtkDisplay final : public DisplayBackend {
   };
   LastPress& last_press() { return last_press_; }
   void set_pointer_window(HWND hwnd) { pointer_window_ = hwnd; }
-  void NoteEvent() { events_delivered_ = true; }
   void ConfigureReceived(WindowTwin& window, const RECT& rect);
   // Reads the monitors again (they were added, removed or changed).
   void RefreshMonitors();
@@ -97,7 +96,6 @@ class GtkDisplay final : public DisplayBackend {
   LastPress last_press_;
   HWND pointer_window_ = nullptr;
   GdkCursor* cursor_ = nullptr;
-  bool events_delivered_ = false;
   std::atomic<bool> woken_{false};
   std::unique_ptr<TrayArea> tray_;
 

@@ -74,7 +74,6 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   const POINT client = ClientPoint(*target.window, event->x_root, event->y_root);
   const Modifiers held = ModifiersOf(event->state);
   target.display->set_pointer_window(hwnd);
-  target.display->NoteEvent();
   if (IsSecondClick(target.display->last_press(), hwnd, *event)) {
     events::DoubleClicked(hwnd, client, button, held);
   } else {
@@ -87,7 +86,6 @@ gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer) {
   Target target = TargetOf(widget);
   MouseButton button;
   if (!target || !ButtonOf(event->button, &button)) return FALSE;
-  target.display->NoteEvent();
   events::ButtonReleased(target.window->hwnd, ClientPoint(*target.window, event->x_root, event->y_root), button,
                          ModifiersOf(event->state));
   return TRUE;
@@ -97,7 +95,6 @@ gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer) {
   Target target = TargetOf(widget);
   if (!target) return FALSE;
   target.display->set_pointer_window(target.window->hwnd);
-  target.display->NoteEvent();
   events::PointerMoved(target.window->hwnd, ClientPoint(*target.window, event->x_root, event->y_root),
                        ModifiersOf(event->state));
   return TRUE;
@@ -127,7 +124,6 @@ gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer) {
     default: return TRUE;
   }
   if (delta == 0) return TRUE;
-  target.display->NoteEvent();
   events::WheelTurned(target.window->hwnd, ClientPoint(*target.window, event->x_root, event->y_root), delta,
                       ModifiersOf(event->state));
   return TRUE;
@@ -148,7 +144,6 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer) {
 gboolean OnDelete(GtkWidget* widget, GdkEvent*, gpointer) {
   Target target = TargetOf(widget);
   if (target) {
-    target.display->NoteEvent();
     events::CloseRequested(target.window->hwnd);
   }
   return TRUE;  // The window decides; GTK destroys nothing itself.
@@ -160,7 +155,6 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
   gint x = event->x;
   gint y = event->y;
   if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_get_origin(window, &x, &y);
-  target.display->NoteEvent();
   target.display->ConfigureReceived(*target.window, RECT{x, y, x + event->width, y + event->height});
   return FALSE;
 }
@@ -169,7 +163,6 @@ gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer) {
   Target target = TargetOf(widget);
   // Into one of its own child windows is no leave; out of the window is.
   if (!target || event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
-  target.display->NoteEvent();
   events::PointerLeft(target.window->hwnd);
   return FALSE;
 }
@@ -184,7 +177,6 @@ gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer) 
                           : (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 ? ShowState::Maximized
                                                                                         : ShowState::Normal;
   if (state == target.window->state) return FALSE;
-  target.display->NoteEvent();
   events::ShowStateChanged(target.window->hwnd, state);
   return FALSE;
 }
@@ -192,7 +184,6 @@ gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer) 
 gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer) {
   Target target = TargetOf(widget);
   if (!target) return FALSE;
-  target.display->NoteEvent();
   events::Activated(target.window->hwnd, event->in != 0);
   return FALSE;
 }
@@ -205,7 +196,6 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
   if (focus != nullptr && target.display->FindByWidget(focus) == nullptr) return FALSE;
   const int vk = VirtualKeyOf(*event);
   if (vk == 0) return FALSE;
-  target.display->NoteEvent();
   const Modifiers held = ModifiersOf(event->state);
   if (event->type == GDK_KEY_PRESS) {
     events::KeyPressed(nullptr, vk, CharacterOf(*event), held);
