@@ -10,6 +10,7 @@
 #include "app/client_app.h"
 #include "app/set_auth_password.h"
 #include "app/win_main.h"
+#include "uikit/font_preparation.h"
 #include "win32/display_backend.h"
 #include "win32/end_session.h"
 #include "win32/gtk_display.h"
@@ -35,6 +36,8 @@ void ChooseDisplay() {
     std::fprintf(stderr, "korvel: %s; running without a window (pages still load)\n", why.c_str());
     return;
   }
+  // Fonts load on the other core while the first window is made.
+  DuiLib::PrepareFontsInBackground();
   win32::SetDisplayBackend(std::move(display));
 }
 

@@ -5,6 +5,8 @@
 // Usage (on a display): bench_first_paint [runs]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -36,10 +38,25 @@ bool BandShown(Display* dpy, int x, int y) {
   return shown;
 }
 
+// Waits until the screen changed (an X Damage report on the root window) or
+// `timeout_ms` passed. Waiting for reports rather than reading the screen in
+// a loop keeps the X server free for the program being measured.
+void WaitForScreenChange(Display* dpy, int damage_event, int timeout_ms) {
+  pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+  if (XPending(dpy) == 0) poll(&fd, 1, timeout_ms);
+  while (XPending(dpy) > 0) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+    if (event.type == damage_event + XDamageNotify) {
+      XDamageSubtract(dpy, reinterpret_cast<XDamageNotifyEvent*>(&event)->damage, None, None);
+    }
+  }
+}
+
 // Milliseconds from fork to the band on the screen; negative on failure.
-double TimeToFirstPaint(Display* dpy, const std::string& program, int probe_x, int probe_y) {
+double TimeToFirstPaint(Display* dpy, int damage_event, const std::string& program, int probe_x, int probe_y) {
   // Start from a screen that does not show the band.
-  while (BandShown(dpy, probe_x, probe_y)) usleep(1000);
+  while (BandShown(dpy, probe_x, probe_y)) WaitForScreenChange(dpy, damage_event, 10);
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -55,7 +72,9 @@ double TimeToFirstPaint(Display* dpy, const std::string& program, int probe_x, i
       elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
     }
-    usleep(500);
+    // A report that the band's pixel changed is what is waited for; the
+    // timeout only guards against a lost report.
+    WaitForScreenChange(dpy, damage_event, 20);
   }
   kill(pid, SIGTERM);
   int status = 0;
@@ -77,6 +96,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_first_paint: no display (run it through scripts/gui-session)\n");
     return 2;
   }
+  int damage_event = 0;
+  int damage_error = 0;
+  if (!XDamageQueryExtension(dpy, &damage_event, &damage_error)) {
+    std::fprintf(stderr, "bench_first_paint: the X server lacks the Damage extension\n");
+    return 2;
+  }
+  XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportNonEmpty);
   const int probe_x = DisplayWidth(dpy, DefaultScreen(dpy)) / 2;
   const int probe_y = (DisplayHeight(dpy, DefaultScreen(dpy)) - kHeight) / 2 + 4;
   (void)kWidth;
@@ -92,11 +118,11 @@ int main(int argc, char** argv) {
   std::vector<double> korvel_ms;
   std::vector<double> bare_ms;
   // One warm-up each, so both find the libraries and fonts in the page cache.
-  TimeToFirstPaint(dpy, korvel, probe_x, probe_y);
-  TimeToFirstPaint(dpy, bare, probe_x, probe_y);
+  TimeToFirstPaint(dpy, damage_event, korvel, probe_x, probe_y);
+  TimeToFirstPaint(dpy, damage_event, bare, probe_x, probe_y);
   for (int i = 0; i < runs; ++i) {
-    const double k = TimeToFirstPaint(dpy, korvel, probe_x, probe_y);
-    const double b = TimeToFirstPaint(dpy, bare, probe_x, probe_y);
+    const double k = TimeToFirstPaint(dpy, damage_event, korvel, probe_x, probe_y);
+    const double b = TimeToFirstPaint(dpy, damage_event, bare, probe_x, probe_y);
     if (k < 0 || b < 0) {
       std::fprintf(stderr, "bench_first_paint: run %d: a window never painted\n", i + 1);
       return 1;

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "x_errors.h"
+
 namespace korvel::testing {
 
 bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    while (win32::gtk::IterateMainContext(FALSE)) {
     }
     if (done()) return true;
     const auto now = std::chrono::steady_clock::now();
@@ -27,7 +29,7 @@ bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds l
           return G_SOURCE_REMOVE;
         },
         &ticked);
-    g_main_context_iteration(nullptr, TRUE);
+    win32::gtk::IterateMainContext(TRUE);
     if (!ticked) g_source_remove(timer);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/support/glib_loop.h"
+#include "gui/support/x_errors_ignored.h"
 
 namespace korvel::testing {
 
@@ -50,7 +51,11 @@ std::optional<ScreenArea> Search(Display* display, Window window, const std::str
 std::optional<ScreenArea> WindowArea(const std::string& title) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;
-  std::optional<ScreenArea> area = Search(display, DefaultRootWindow(display), title);
+  std::optional<ScreenArea> area;
+  {
+    XErrorsIgnored vanished_windows(display);
+    area = Search(display, DefaultRootWindow(display), title);
+  }
   XCloseDisplay(display);
   return area;
 }

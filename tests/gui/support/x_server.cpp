@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "gui/support/x_errors_ignored.h"
+
 namespace korvel::testing {
 namespace {
 
@@ -50,6 +52,7 @@ XServer::~XServer() {
 }
 
 std::string XServer::Title(unsigned long window) {
+  XErrorsIgnored vanished_windows(display_);
   Display* dpy = Dpy(display_);
   const Atom net_name = XInternAtom(dpy, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -67,6 +70,7 @@ unsigned long XServer::FindTopLevelEndingWith(const std::string& suffix) {
 }
 
 unsigned long XServer::FindTopLevelEndingWith(const std::string& suffix, bool whole) {
+  XErrorsIgnored vanished_windows(display_);
   if (display_ == nullptr) return 0;
   Display* dpy = Dpy(display_);
   auto matches = [&](Window window) {
@@ -85,6 +89,7 @@ unsigned long XServer::FindTopLevelEndingWith(const std::string& suffix, bool wh
 }
 
 bool XServer::AsksForNoDecorations(unsigned long window) {
+  XErrorsIgnored vanished_windows(display_);
   Display* dpy = Dpy(display_);
   const Atom hints = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
   Atom actual = 0;
@@ -112,6 +117,7 @@ unsigned long XServer::FocusWindow() {
 }
 
 std::optional<XGeometry> XServer::Geometry(unsigned long window) {
+  XErrorsIgnored vanished_windows(display_);
   Display* dpy = Dpy(display_);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(dpy, window, &attributes)) return std::nullopt;
@@ -125,6 +131,7 @@ std::optional<XGeometry> XServer::Geometry(unsigned long window) {
 }
 
 unsigned long XServer::FindPopup() {
+  XErrorsIgnored vanished_windows(display_);
   Display* dpy = Dpy(display_);
   unsigned long found = 0;
   for (Window window : Children(dpy, DefaultRootWindow(dpy))) {
@@ -161,16 +168,19 @@ std::vector<std::uint32_t> XServer::Pixels(int root_x, int root_y, int width, in
 }
 
 void XServer::MoveResize(unsigned long window, int x, int y, int width, int height) {
+  XErrorsIgnored vanished_windows(display_);
   XMoveResizeWindow(Dpy(display_), window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(Dpy(display_), False);
 }
 
 void XServer::Focus(unsigned long window) {
+  XErrorsIgnored vanished_windows(display_);
   XSetInputFocus(Dpy(display_), window, RevertToParent, CurrentTime);
   XSync(Dpy(display_), False);
 }
 
 void XServer::RequestClose(unsigned long window) {
+  XErrorsIgnored vanished_windows(display_);
   Display* dpy = Dpy(display_);
   XEvent event = {};
   event.xclient.type = ClientMessage;

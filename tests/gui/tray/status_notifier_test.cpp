@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "gui/support/glib_loop.h"
 #include "gui/support/status_notifier_watcher.h"
 #include "ico_fixture.h"
+#include "tray/session_bus.h"
 #include "tray_fixture.h"
 #include "win32/resources.h"
 #include "win32/testing/headless_display.h"
@@ -67,7 +70,9 @@ class StatusNotifierTest : public TrayFixture {
 };
 
 TEST_F(StatusNotifierTest, RegistersAndShowsTheIcon) {
-  UseOptions({.window_id = [this](HWND hwnd) -> std::uint32_t { return hwnd == hwnd_ ? 0x2a00007 : 0; }});
+  win32::gtk::TrayOptions options;
+  options.window_id = [this](HWND hwnd) -> std::uint32_t { return hwnd == hwnd_ ? 0x2a00007 : 0; };
+  UseOptions(std::move(options));
   const std::string name = AddAndRegister(L"Korvel – ready");
   EXPECT_THAT(name, StartsWith("org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-"));
   EXPECT_THAT(watcher_.Items(), ElementsAre(name));
@@ -199,7 +204,13 @@ TEST_F(StatusNotifierTest, RemoveTakesTheItemOffTheBus) {
   EXPECT_FALSE(tray_->Modify(*win32::Headless()->FindTrayIcon(hwnd_, kIconId)));
 }
 
+// As the display sets it up: the first item takes the connection prepared
+// when the display opened, the second makes one of its own.
 TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwn) {
+  auto prepared = std::make_shared<win32::gtk::PreparedSessionBus>();
+  win32::gtk::TrayOptions options;
+  options.connect_bus = [prepared](std::string* problem) { return prepared->Take(problem); };
+  UseOptions(std::move(options));
   const std::string first = AddAndRegister(L"first");
   NOTIFYICONDATAW second = Record();
   second.uID = kIconId + 1;
@@ -231,10 +242,17 @@ TEST_F(StatusNotifierTest, AWatcherThatRestartsGetsTheItemAgain) {
 }
 
 // Neither a watcher nor a system tray.
-class NoTrayTest : public TrayFixture {};
+class NoTrayTest : public TrayFixture {
+ protected:
+  void SetUp() override {
+    TrayFixture::SetUp();
+    win32::gtk::TrayOptions options;
+    options.embed_wait = std::chrono::milliseconds(300);
+    UseOptions(std::move(options));
+  }
+};
 
 TEST_F(NoTrayTest, AddAnswersFalseAndSaysWhy) {
-  UseOptions({.embed_wait = std::chrono::milliseconds(300), .window_id = {}});
   EXPECT_FALSE(AddIcon(L"Korvel", korvel_icon_));
   const auto lines = TrayLines();
   ASSERT_EQ(lines.size(), 1u);
@@ -244,7 +262,6 @@ TEST_F(NoTrayTest, AddAnswersFalseAndSaysWhy) {
 }
 
 TEST_F(NoTrayTest, WithoutASessionBusAddSaysSoInOneLine) {
-  UseOptions({.embed_wait = std::chrono::milliseconds(300), .window_id = {}});
   const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string address = saved != nullptr ? saved : "";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvel-test-bus", 1);
@@ -261,7 +278,6 @@ TEST_F(NoTrayTest, WithoutASessionBusAddSaysSoInOneLine) {
 }
 
 TEST_F(NoTrayTest, AWatcherThatComesLaterGetsTheItem) {
-  UseOptions({.embed_wait = std::chrono::milliseconds(300), .window_id = {}});
   EXPECT_FALSE(AddIcon(L"Korvel", korvel_icon_));
   const std::string name = tray_->BusNameOf(hwnd_, kIconId);
   ASSERT_FALSE(name.empty());

@@ -166,6 +166,7 @@ TEST_F(NativeObjectsTest, WindowDyingMidPaintGivesItsSurfaceBack) {
     if (message != WM_PAINT) return std::nullopt;
     PAINTSTRUCT ps{};
     BeginPaint(hwnd, &ps);
+    win32::PaintSurface(ps.hdc);
     DestroyWindow(hwnd);
     EndPaint(hwnd, &ps);  // Too late: nothing is closed twice.
     return 0;
@@ -173,6 +174,26 @@ TEST_F(NativeObjectsTest, WindowDyingMidPaintGivesItsSurfaceBack) {
   Pump();
   EXPECT_FALSE(IsWindow(hwnd_));
   EXPECT_EQ(display_->closed.size(), 1u);
+  EXPECT_EQ(display_->opened[hwnd_], 0);
+}
+
+TEST_F(NativeObjectsTest, PaintThatNeverAsksForItsSurfaceOpensNone) {
+  void* asked_twice = nullptr;
+  SetAnswer([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps{};
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    BeginPaint(hwnd, &ps);
+    win32::PaintSurface(ps.hdc);
+    asked_twice = win32::PaintSurface(ps.hdc);
+    EndPaint(hwnd, &ps);
+    return 0;
+  });
+  Pump();
+  // Only the second paint opened one, once, and gave it back.
+  EXPECT_EQ(asked_twice, DriverDisplay::SurfaceFor(hwnd_));
+  EXPECT_THAT(display_->closed, ::testing::ElementsAre(DriverDisplay::SurfaceFor(hwnd_)));
   EXPECT_EQ(display_->opened[hwnd_], 0);
 }
 

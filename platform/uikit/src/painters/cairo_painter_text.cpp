@@ -7,6 +7,7 @@
 #include <string>
 
 #include "painters/cairo_painter.h"
+#include "painters/font_map.h"
 #include "uikit/paint_manager.h"
 
 namespace DuiLib {
@@ -75,7 +76,8 @@ void CCairoPainterUI::DrawText(const RECT& rc, LPCTSTR pstrText, DWORD dwTextCol
   const std::wstring shown = ShownText(pstrText, uStyle, mnemonic);
   const std::string utf8 = win32::WideToUtf8(shown);
   if (pango_ == nullptr) {
-    pango_ = pango_cairo_create_context(cr_);
+    pango_ = pango_font_map_create_context(painters::FontMapForThisThread());
+    pango_cairo_update_context(cr_, pango_);
   }
   std::unique_ptr<PangoLayout, LayoutRelease> layout(pango_layout_new(pango_));
   const TFontInfo& font = fonts_.GetFont(iFont);

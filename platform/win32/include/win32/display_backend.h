@@ -125,9 +125,11 @@ class DisplayBackend {
   // Called by win32::NativeWindowHandle; answers the backend's own object
   // behind a window it accepted (null when it has none).
   virtual void* NativeWindow(HWND hwnd) const = 0;
-  // Called by BeginPaint, on the window's thread: answers the surface the
+  // Called when a paint's device context is first asked for its surface
+  // (win32::PaintSurface), on the window's thread: answers the surface the
   // paint draws on (null: none); `update` is the area to paint, in client
-  // coordinates. It stays valid until ClosePaintSurface.
+  // coordinates. It stays valid until ClosePaintSurface. A paint that never
+  // asks opens nothing.
   virtual void* OpenPaintSurface(HWND hwnd, const RECT& update) = 0;
   // Called by EndPaint (or when the window dies mid-paint) for every surface
   // OpenPaintSurface answered, null included.

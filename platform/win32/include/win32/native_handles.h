@@ -12,8 +12,9 @@ namespace win32 {
 // ERROR_INVALID_WINDOW_HANDLE set, for a window that is not live).
 void* NativeWindowHandle(HWND hwnd);
 
-// The surface a BeginPaint gave this device context to draw on, until its
-// EndPaint; null for other contexts. Every backend that draws answers a Cairo
+// The surface the paint of this BeginPaint context draws on, until its
+// EndPaint (the display opens it at the first ask); null for other contexts
+// and when the display has nothing to draw on now. Every backend that draws answers a Cairo
 // context (cairo_t*) whose origin is the window's client origin, clipped to
 // the area being painted; the painter draws there and the backend shows it.
 void* PaintSurface(HDC hdc);

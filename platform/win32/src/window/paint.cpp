@@ -16,7 +16,11 @@ namespace {
 struct DeviceContext {
   HWND hwnd = nullptr;
   bool painting = false;     // Made by BeginPaint.
-  void* surface = nullptr;   // The backend's surface for that paint.
+  RECT update{};             // What that paint covers, in client coordinates.
+  // The backend's surface for that paint, opened when first asked for: a
+  // paint that draws nothing (a bare child window's) costs the display nothing.
+  bool surface_opened = false;
+  void* surface = nullptr;
 };
 
 struct DeviceContexts {
@@ -127,7 +131,7 @@ void ForgetContextsOf(HWND hwnd) {
     std::lock_guard lock(contexts.mutex);
     std::erase_if(contexts.owners, [&](const auto& entry) {
       if (entry.second.hwnd != hwnd) return false;
-      if (entry.second.painting) paints.push_back(entry.second);
+      if (entry.second.surface_opened) paints.push_back(entry.second);
       return true;
     });
   }
@@ -235,8 +239,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     window->erase_pending = false;
     window->update = RECT{};
   }
-  void* surface = win32::Display().OpenPaintSurface(hWnd, update);
-  HDC hdc = NewContext(DeviceContext{hWnd, true, surface});
+  HDC hdc = NewContext(DeviceContext{hWnd, true, update});
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = hdc;
   lpPaint->rcPaint = update;
@@ -248,7 +251,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 BOOL EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
   if (lpPaint == nullptr) return FALSE;
   const auto context = ReleaseContext(lpPaint->hdc);
-  if (context && context->painting) win32::Display().ClosePaintSurface(context->hwnd, context->surface);
+  if (context && context->surface_opened) win32::Display().ClosePaintSurface(context->hwnd, context->surface);
   return TRUE;
 }
 
@@ -257,7 +260,7 @@ HDC GetDC(HWND hWnd) {
     auto lock = LockWindows();
     if (FindWindowRecord(hWnd) == nullptr) return nullptr;
   }
-  return NewContext(DeviceContext{hWnd, false, nullptr});
+  return NewContext(DeviceContext{hWnd, false});
 }
 
 int ReleaseDC(HWND, HDC hDC) {
@@ -281,9 +284,30 @@ namespace win32 {
 
 void* PaintSurface(HDC hdc) {
   auto& contexts = Contexts();
-  std::lock_guard lock(contexts.mutex);
-  auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hdc));
-  return it == contexts.owners.end() ? nullptr : it->second.surface;
+  HWND hwnd = nullptr;
+  RECT update{};
+  {
+    std::lock_guard lock(contexts.mutex);
+    auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hdc));
+    if (it == contexts.owners.end() || !it->second.painting) return nullptr;
+    if (it->second.surface_opened) return it->second.surface;
+    hwnd = it->second.hwnd;
+    update = it->second.update;
+  }
+  // Opened outside the lock: the backend may call back into the layer.
+  void* surface = Display().OpenPaintSurface(hwnd, update);
+  {
+    std::lock_guard lock(contexts.mutex);
+    auto it = contexts.owners.find(reinterpret_cast<std::uintptr_t>(hdc));
+    if (it != contexts.owners.end() && !it->second.surface_opened) {
+      it->second.surface_opened = true;
+      it->second.surface = surface;
+      return surface;
+    }
+  }
+  // The paint ended (or its window died) meanwhile.
+  Display().ClosePaintSurface(hwnd, surface);
+  return nullptr;
 }
 
 }  // namespace win32

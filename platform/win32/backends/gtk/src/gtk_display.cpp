@@ -55,7 +55,8 @@ std::string Utf8(const std::wstring& text) { return utf::WideToUtf8Lenient(text)
 
 GtkDisplay* GtkDisplay::Current() { return g_current; }
 
-GtkDisplay::GtkDisplay() : gtk_thread_(std::this_thread::get_id()) {
+GtkDisplay::GtkDisplay()
+    : gtk_thread_(std::this_thread::get_id()), tray_bus_(std::make_shared<PreparedSessionBus>()) {
   g_current = this;
   RefreshMonitors();
   GdkDisplay* display = gdk_display_get_default();
@@ -69,7 +70,6 @@ GtkDisplay::~GtkDisplay() {
     if (window->toplevel != nullptr) gtk_widget_destroy(window->toplevel);
     if (window->area != nullptr) g_object_unref(window->area);
     if (window->toplevel != nullptr) g_object_unref(window->toplevel);
-    if (window->backing != nullptr) cairo_surface_destroy(window->backing);
   }
   windows_.clear();
   if (cursor_ != nullptr) g_object_unref(cursor_);
@@ -157,7 +157,6 @@ void GtkDisplay::WindowDestroyed(HWND hwnd) {
   }
   if (window->area != nullptr) g_object_unref(window->area);
   if (window->toplevel != nullptr) g_object_unref(window->toplevel);
-  if (window->backing != nullptr) cairo_surface_destroy(window->backing);
 }
 
 void GtkDisplay::WindowShown(HWND hwnd, ShowState state) {
@@ -289,7 +288,11 @@ void GtkDisplay::BeginSystemDrag(HWND hwnd, int hit) {
 }
 
 bool GtkDisplay::TrayIconAdded(const TrayIcon& icon) {
-  if (!tray_) tray_ = CreateTrayArea();
+  if (!tray_) {
+    TrayOptions options;
+    options.connect_bus = [bus = tray_bus_](std::string* problem) { return bus->Take(problem); };
+    tray_ = CreateTrayArea(std::move(options));
+  }
   return tray_ != nullptr && tray_->Add(icon);
 }
 
@@ -302,38 +305,36 @@ void* GtkDisplay::NativeWindow(HWND hwnd) const {
   return it == windows_.end() ? nullptr : it->second->area;
 }
 
-bool GtkDisplay::EnsureBacking(WindowTwin& window) {
-  const int width = Width(window.rect);
-  const int height = Height(window.rect);
-  if (width == 0 || height == 0) return false;
-  if (window.backing != nullptr && window.backing_width == width && window.backing_height == height) return true;
-  const int scale = std::max(1, gtk_widget_get_scale_factor(window.area));
-  cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
-  if (cairo_surface_status(backing) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(backing);
-    return false;
-  }
-  cairo_surface_set_device_scale(backing, scale, scale);
-  cairo_t* cr = cairo_create(backing);
-  // Keep what was drawn; the layer invalidates whatever the new size uncovers.
+void GtkDisplay::Draw(WindowTwin& window, cairo_t* cr, const RECT& clip) {
+  // What the window does not paint shows white, as before its first paint.
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  if (window.backing != nullptr) {
-    cairo_set_source_surface(cr, window.backing, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_destroy(window.backing);
-  }
-  cairo_destroy(cr);
-  window.backing = backing;
-  window.backing_width = width;
-  window.backing_height = height;
-  return true;
+  const HWND hwnd = window.hwnd;
+  window.drawing = cr;
+  window.drawing_clip = clip;
+  ::InvalidateRect(hwnd, &clip, FALSE);
+  // This window only: a child is painted when GTK draws the child.
+  ::SendMessageW(hwnd, WM_PAINT, 0, 0);
+  // The paint may have destroyed the window.
+  if (WindowTwin* still = Find(hwnd); still == &window) window.drawing = nullptr;
 }
 
 void* GtkDisplay::OpenPaintSurface(HWND hwnd, const RECT& update) {
   WindowTwin* window = Find(hwnd);
-  if (window == nullptr || window->area == nullptr || !OnGtkThread() || !EnsureBacking(*window)) return nullptr;
-  cairo_t* cr = cairo_create(window->backing);
+  if (window == nullptr || window->area == nullptr || !OnGtkThread()) return nullptr;
+  if (window->drawing == nullptr) {
+    // A paint from the queue: GTK draws the area in its next frame, and the
+    // window paints it then.
+    gtk_widget_queue_draw_area(window->area, update.left, update.top, Width(update), Height(update));
+    return nullptr;
+  }
+  RECT inside{};
+  if (!::IntersectRect(&inside, &update, &window->drawing_clip) || !::EqualRect(&inside, &update)) {
+    // Invalid beyond what GTK redraws now: that part is drawn in a later frame.
+    gtk_widget_queue_draw_area(window->area, update.left, update.top, Width(update), Height(update));
+  }
+  cairo_t* cr = window->drawing;
+  cairo_save(cr);
   cairo_rectangle(cr, update.left, update.top, Width(update), Height(update));
   cairo_clip(cr);
   open_surfaces_[cr] = update;
@@ -344,12 +345,8 @@ void GtkDisplay::ClosePaintSurface(HWND hwnd, void* surface) {
   if (surface == nullptr) return;
   auto it = open_surfaces_.find(surface);
   if (it == open_surfaces_.end()) return;
-  const RECT update = it->second;
   open_surfaces_.erase(it);
-  cairo_destroy(static_cast<cairo_t*>(surface));
-  if (WindowTwin* window = Find(hwnd); window != nullptr && window->area != nullptr) {
-    gtk_widget_queue_draw_area(window->area, update.left, update.top, Width(update), Height(update));
-  }
+  cairo_restore(static_cast<cairo_t*>(surface));
 }
 
 }  // namespace win32::gtk

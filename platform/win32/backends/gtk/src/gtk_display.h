@@ -1,6 +1,8 @@
 // The display backend on GTK 3: every window of the layer has a GTK twin
 // (a GtkWindow for a top-level window, a GtkLayout for its client area and
-// for each child window), painted from a backing image the kit draws into.
+// for each child window). Windows paint when GTK draws them: GTK's frame
+// sends WM_PAINT for the area it redraws, and the paint draws straight into
+// GTK's buffer; a paint that comes from the queue instead asks GTK to draw.
 // All GTK work happens on the thread that opened the display, which is also
 // the layer's UI thread: waiting for messages runs GLib's main context there.
 #pragma once
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tray/session_bus.h"
 #include "tray/tray_area.h"
 #include "win32/display_backend.h"
 
@@ -25,9 +28,10 @@ struct WindowTwin {
   HWND parent = nullptr;
   GtkWidget* toplevel = nullptr;  // GtkWindow of a top-level window (owned reference).
   GtkWidget* area = nullptr;      // GtkLayout showing the client area (owned reference).
-  cairo_surface_t* backing = nullptr;  // What the window shows; the kit paints into it.
-  int backing_width = 0;
-  int backing_height = 0;
+  // GTK's drawing context while GTK draws this window (null otherwise): the
+  // window's WM_PAINT runs then and draws there, clipped to `drawing_clip`.
+  cairo_t* drawing = nullptr;
+  RECT drawing_clip{};
   RECT rect{};  // Screen rectangle of the client area, as last agreed with the layer.
   // Rectangles asked of GTK whose configure notices are echoes, not news.
   std::deque<RECT> requested;
@@ -59,6 +63,8 @@ class GtkDisplay final : public DisplayBackend {
   LastPress& last_press() { return last_press_; }
   void set_pointer_window(HWND hwnd) { pointer_window_ = hwnd; }
   void ConfigureReceived(WindowTwin& window, const RECT& rect);
+  // GTK draws the window's area `clip` (client coordinates) on `cr`.
+  void Draw(WindowTwin& window, cairo_t* cr, const RECT& clip);
   // Reads the monitors again (they were added, removed or changed).
   void RefreshMonitors();
 
@@ -88,7 +94,6 @@ class GtkDisplay final : public DisplayBackend {
 
  private:
   void PlaceChild(WindowTwin& window, const RECT& rect);
-  bool EnsureBacking(WindowTwin& window);
 
   std::thread::id gtk_thread_;
   std::map<HWND, std::unique_ptr<WindowTwin>> windows_;
@@ -97,6 +102,8 @@ class GtkDisplay final : public DisplayBackend {
   HWND pointer_window_ = nullptr;
   GdkCursor* cursor_ = nullptr;
   std::atomic<bool> woken_{false};
+  // Declared before the tray, which takes the connection and goes first.
+  std::shared_ptr<PreparedSessionBus> tray_bus_;
   std::unique_ptr<TrayArea> tray_;
 
   // Answered from any thread.

@@ -132,12 +132,9 @@ gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer) {
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer) {
   Target target = TargetOf(widget);
   if (!target || !gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(widget)))) return FALSE;
-  if (target.window->backing != nullptr) {
-    cairo_set_source_surface(cr, target.window->backing, 0, 0);
-  } else {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-  }
-  cairo_paint(cr);
+  GdkRectangle area;
+  if (!gdk_cairo_get_clip_rectangle(cr, &area)) return FALSE;
+  target.display->Draw(*target.window, cr, RECT{area.x, area.y, area.x + area.width, area.y + area.height});
   return FALSE;  // The child windows draw over it.
 }
 

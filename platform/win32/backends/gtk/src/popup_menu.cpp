@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "gtk_display.h"
+#include "x_errors.h"
 
 namespace win32::gtk {
 namespace {
@@ -86,7 +87,7 @@ UINT_PTR GtkDisplay::ShowPopupMenu(const MenuDescription& description, POINT at,
   // menus do) finish first: arriving after the menu took the pointer and the
   // keyboard, it would close the menu at once.
   gdk_display_sync(gdk_display_get_default());
-  for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  for (int i = 0; i < 100 && IterateMainContext(FALSE); ++i) {
   }
   const guint button = (flags & TPM_RIGHTBUTTON) != 0 ? GDK_BUTTON_SECONDARY : 0;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -97,7 +98,7 @@ UINT_PTR GtkDisplay::ShowPopupMenu(const MenuDescription& description, POINT at,
   // A menu that could not take the pointer closes at once and chooses nothing.
   if (!gtk_widget_get_visible(menu)) run.done = true;
   // The chosen item activates right after the menu closes, in the same dispatch.
-  while (!run.done) g_main_context_iteration(nullptr, TRUE);
+  while (!run.done) IterateMainContext(TRUE);
   if (gtk_menu_get_attach_widget(GTK_MENU(menu)) != nullptr) gtk_menu_detach(GTK_MENU(menu));
   gtk_widget_destroy(menu);
   g_object_unref(menu);

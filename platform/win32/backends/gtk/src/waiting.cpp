@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "gtk_display.h"
+#include "x_errors.h"
 
 namespace win32::gtk {
 
@@ -14,14 +15,14 @@ void GtkDisplay::WaitForEvents(std::optional<std::chrono::steady_clock::time_poi
     return;
   }
   if (woken_.exchange(false)) {
-    g_main_context_iteration(nullptr, FALSE);
+    IterateMainContext(FALSE);
     return;
   }
   const auto now = std::chrono::steady_clock::now();
   if (deadline && *deadline <= now) {
     // A look without waiting: take whatever the desktop has ready.
     // Bounded, so that a source that is always ready cannot hold the queue.
-    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    for (int i = 0; i < 64 && IterateMainContext(FALSE); ++i) {
     }
     return;
   }
@@ -32,7 +33,7 @@ void GtkDisplay::WaitForEvents(std::optional<std::chrono::steady_clock::time_poi
                           [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
   }
   // Returns after something was dispatched or Wake() interrupted the poll.
-  g_main_context_iteration(nullptr, TRUE);
+  IterateMainContext(TRUE);
   if (timer != 0) {
     if (GSource* source = g_main_context_find_source_by_id(nullptr, timer)) g_source_destroy(source);
   }

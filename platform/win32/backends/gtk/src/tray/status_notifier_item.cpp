@@ -69,33 +69,10 @@ GVariant* Pixmaps(const std::vector<ArgbImage>& images) {
   return g_variant_builder_end(&builder);
 }
 
-GDBusConnection* ConnectToSessionBus(std::string* problem) {
-  GError* error = nullptr;
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  GDBusConnection* bus = nullptr;
-  if (address != nullptr) {
-    // A connection of its own: every item lives at the same object path, and
-    // its name leaves the bus with it.
-    bus = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
-  }
-  if (bus == nullptr) {
-    *problem = std::string("no session bus (") + (error != nullptr ? error->message : "no address") + ")";
-    g_clear_error(&error);
-  }
-  return bus;
-}
-
 }  // namespace
 
-std::unique_ptr<StatusNotifierItem> StatusNotifierItem::Create(HWND hwnd, UINT id, ItemLook look, Shown shown,
-                                                               std::string* problem) {
-  GDBusConnection* bus = ConnectToSessionBus(problem);
-  if (bus == nullptr) return nullptr;
+std::unique_ptr<StatusNotifierItem> StatusNotifierItem::Create(GDBusConnection* bus, HWND hwnd, UINT id, ItemLook look,
+                                                               Shown shown, std::string* problem) {
   std::unique_ptr<StatusNotifierItem> item(
       new StatusNotifierItem(bus, hwnd, id, std::move(look), std::move(shown)));
   if (!item->Export(problem)) return nullptr;

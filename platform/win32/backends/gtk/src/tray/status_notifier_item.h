@@ -34,10 +34,10 @@ class StatusNotifierItem {
   // the watcher that had it leaves the bus.
   using Shown = std::function<void(bool)>;
 
-  // Null, with the reason in `problem`, when the session bus cannot be
-  // reached or the object cannot be exported.
-  static std::unique_ptr<StatusNotifierItem> Create(HWND hwnd, UINT id, ItemLook look, Shown shown,
-                                                    std::string* problem);
+  // Takes `bus`, a connection of the item's own (tray/session_bus.h). Null,
+  // with the reason in `problem`, when the object cannot be exported.
+  static std::unique_ptr<StatusNotifierItem> Create(GDBusConnection* bus, HWND hwnd, UINT id, ItemLook look,
+                                                    Shown shown, std::string* problem);
   ~StatusNotifierItem();
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tray/icon_images.h"
+#include "tray/session_bus.h"
 #include "tray/status_notifier_item.h"
 #include "tray/tray_debug.h"
 #include "tray/xembed_icon.h"
@@ -61,9 +62,12 @@ class GtkTrayArea final : public TrayArea {
     // from inside that loop finds it.
     entries_.push_back(std::move(owned));
     std::string bus_problem = "no StatusNotifierWatcher on the session bus";
-    entry->item = StatusNotifierItem::Create(
-        icon.hwnd, icon.id, LookOf(icon, entry->pictures), [entry](bool shown) { StandIn(*entry, !shown); },
-        &bus_problem);
+    GDBusConnection* bus = options_.connect_bus ? options_.connect_bus(&bus_problem) : ConnectToSessionBus(&bus_problem);
+    if (bus != nullptr) {
+      entry->item = StatusNotifierItem::Create(
+          bus, icon.hwnd, icon.id, LookOf(icon, entry->pictures), [entry](bool shown) { StandIn(*entry, !shown); },
+          &bus_problem);
+    }
     if (entry->item != nullptr && entry->item->WatcherPresent()) return true;
     // Shown while the tray is awaited: a hidden icon is never offered to one.
     std::unique_ptr<XembedIcon> xembed =

@@ -5,11 +5,14 @@
 // Runs on the thread that runs GTK's loop.
 #pragma once
 
+#include <gio/gio.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "win32/display_backend.h"
 
@@ -43,6 +46,9 @@ struct TrayOptions {
   // The X window id of a program window, for the item's WindowId property
   // (0: none). The display backend knows its windows; the tray does not.
   std::function<std::uint32_t(HWND)> window_id;
+  // A session-bus connection of its own for a new item (owned by the caller;
+  // null with the reason set when there is none). Unset: a new connection.
+  std::function<GDBusConnection*(std::string*)> connect_bus;
 };
 
 // Needs GTK initialised (gtk_init_check) on the calling thread.

@@ -5,6 +5,7 @@
 #include "tray/xembed_icon.h"
 
 #include "win32/display_events.h"
+#include "x_errors.h"
 
 // Last: Xlib's macros (None, Status, ...) clash with the layer's names.
 #include <gdk/gdkx.h>
@@ -17,6 +18,7 @@ std::unique_ptr<XembedIcon> XembedIcon::Create(HWND hwnd, UINT id, GdkPixbuf* pi
                                                bool hidden) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  XErrorsIgnored vanished_tray;
   std::unique_ptr<XembedIcon> icon(new XembedIcon(hwnd, id, gtk_status_icon_new()));
   gtk_status_icon_set_name(icon->icon_, g_get_prgname() != nullptr ? g_get_prgname() : "korvel");
   if (picture != nullptr) gtk_status_icon_set_from_pixbuf(icon->icon_, picture);
@@ -32,11 +34,13 @@ XembedIcon::XembedIcon(HWND hwnd, UINT id, GtkStatusIcon* icon) : hwnd_(hwnd), i
 }
 
 XembedIcon::~XembedIcon() {
+  XErrorsIgnored vanished_tray;
   g_signal_handlers_disconnect_by_data(icon_, this);
   g_object_unref(icon_);
 }
 
 void XembedIcon::Update(GdkPixbuf* picture, const std::string& tip, bool hidden) {
+  XErrorsIgnored vanished_tray;
   if (picture != nullptr) gtk_status_icon_set_from_pixbuf(icon_, picture);
   gtk_status_icon_set_tooltip_text(icon_, tip.c_str());
   gtk_status_icon_set_title(icon_, tip.c_str());
@@ -56,7 +60,7 @@ bool XembedIcon::WaitForEmbedding(std::chrono::milliseconds wait) {
         return G_SOURCE_REMOVE;
       },
       &over);
-  while (!over && !embedded()) g_main_context_iteration(nullptr, TRUE);
+  while (!over && !embedded()) IterateMainContext(TRUE);
   if (!over) g_source_remove(timer);
   return embedded();
 }
