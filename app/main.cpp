@@ -10,6 +10,8 @@
 #include "app/client_app.h"
 #include "app/set_auth_password.h"
 #include "app/win_main.h"
+#include "engine/backend.h"
+#include "korvel/sim/backend.h"
 #include "uikit/font_preparation.h"
 #include "win32/display_backend.h"
 #include "win32/end_session.h"
@@ -27,6 +29,10 @@ bool WantsDesktop() {
   return client::ClientApp::DetectProcessType(command_line) == client::ProcessType::Browser &&
          !command_line->HasSwitch(client::kSetAuthPasswordSwitch);
 }
+
+// The engine behind the browsers. Every process picks it, sub-processes
+// included, before the engine starts.
+void ChooseEngine() { engine::SetBackend(korvel::sim::MakeSimBackend()); }
 
 void ChooseDisplay() {
   if (!WantsDesktop()) return;
@@ -47,6 +53,7 @@ int main() {
   // A request to end (a signal) reaches the program's windows as the end of
   // the session, so that it closes its browsers and its tray icon first.
   win32::EndSessionOnSignals();
+  ChooseEngine();
   ChooseDisplay();
   return wWinMain(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOWDEFAULT);
 }

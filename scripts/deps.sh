@@ -4,7 +4,8 @@ korvel_packages=(cmake ninja-build g++ ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libsodium-dev
   clang libclang-rt-14-dev
   libgtk-3-dev libpango1.0-dev libcairo2-dev libxtst-dev libxdamage-dev
-  xvfb xauth dbus xdotool x11-utils imagemagick trayer fonts-noto-cjk fonts-dejavu-core)
+  xvfb xauth dbus xdotool x11-utils imagemagick trayer fonts-noto-cjk fonts-dejavu-core
+  python3 openssl glib-networking)
 
 korvel_install_deps() {
   local missing=()

@@ -13,7 +13,7 @@
 #include "include/cef_download_handler.h"
 #include "sim/callbacks.h"
 #include "sim/rendezvous.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 #include "sim/urls.h"
 #include "sim/world.h"
 #include "win32/paths.h"
@@ -121,7 +121,7 @@ struct Download : std::enable_shared_from_this<Download> {
     std::shared_ptr<Download> self = shared_from_this();
     using Answer = std::tuple<bool, std::string, bool>;
     auto meeting = Rendezvous<Answer>::Make([self](Answer answer) {
-      PostUi([self, answer] { self->Proceed(std::get<0>(answer), std::get<1>(answer), std::get<2>(answer)); });
+      engine::PostUi([self, answer] { self->Proceed(std::get<0>(answer), std::get<1>(answer), std::get<2>(answer)); });
     });
     CefRefPtr<CefBeforeDownloadCallback> callback =
         new BeforeDownloadCallbackImpl([meeting](bool go_on, std::string path, bool show_dialog) {
@@ -178,7 +178,7 @@ struct Download : std::enable_shared_from_this<Download> {
     Notify(state.complete);
     if (step < 2) {
       std::shared_ptr<Download> self = shared_from_this();
-      PostUi([self, step] { self->Update(step + 1); });
+      engine::PostUi([self, step] { self->Update(step + 1); });
     }
   }
 
@@ -228,7 +228,7 @@ void StartDownloadFlow(CefRefPtr<SimBrowser> browser, DownloadSource source, Tic
   download->state.mime_type = source.mime_type;
   download->state.total = static_cast<std::int64_t>(source.bytes.size());
   download->source = std::move(source);
-  if (!PostUi([download] { download->Begin(); })) ticket.Finish();
+  if (!engine::PostUi([download] { download->Begin(); })) ticket.Finish();
 }
 
 std::string SuggestedNameFromUrl(const std::string& url) {

@@ -3,7 +3,7 @@
 #include "sim/lifecycle.h"
 
 #include "sim/navigation.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 #include "sim/world.h"
 #include "windows.h"
 
@@ -107,13 +107,13 @@ void AnnounceBrowser(CefRefPtr<SimBrowser> browser, const std::string& url) {
 void RequestClose(CefRefPtr<SimBrowser> browser, bool force_close) {
   if (!browser) return;
   if (!CefCurrentlyOn(TID_UI)) {
-    PostUi([browser, force_close] { RequestClose(browser, force_close); });
+    engine::PostUi([browser, force_close] { RequestClose(browser, force_close); });
     return;
   }
   if (!browser->IsAlive()) return;
   browser->SetLife(Life::kClosing);
   browser->EditRecord([force_close](BrowserRecord& record) { record.close_forced = force_close; });
-  PostUi([browser] { RunClose(browser); });
+  engine::PostUi([browser] { RunClose(browser); });
 }
 
 void FinishCloseNow(CefRefPtr<SimBrowser> browser) {
@@ -137,7 +137,7 @@ void OnBrowserWindowDestroyed(HWND window) {
   }
   if (browser->awaiting_window()) {
     browser->SetAwaitingWindow(false);
-    PostUi([browser] { FinishClose(browser); });
+    engine::PostUi([browser] { FinishClose(browser); });
   }
 }
 

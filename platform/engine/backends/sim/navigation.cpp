@@ -17,8 +17,8 @@
 #include "sim/page_content.h"
 #include "sim/resource_load.h"
 #include "sim/resolve.h"
-#include "sim/shared/request_impl.h"
-#include "sim/tasks.h"
+#include "shared/request_impl.h"
+#include "shared/tasks.h"
 #include "sim/urls.h"
 
 namespace korvel::sim {
@@ -49,7 +49,7 @@ class Navigation : public std::enable_shared_from_this<Navigation> {
     CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
     if (handler) {
       CefRefPtr<CefRequest> request =
-          new RequestImpl(url_, frame_->IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME, request_.transition, 0);
+          new engine::RequestImpl(url_, frame_->IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME, request_.transition, 0);
       if (handler->OnBeforeBrowse(browser_.get(), frame_.get(), request, request_.user_gesture, false)) {
         Drop();
         return;
@@ -67,7 +67,7 @@ class Navigation : public std::enable_shared_from_this<Navigation> {
     params.is_navigation = true;
     params.still_wanted = [self] { return !self->Superseded(); };
     const bool started = StartResourceLoad(std::move(params), [self](LoadResult result, ResourceRequestRecord) {
-      PostUi([self, result] { self->Commit(result); });
+      engine::PostUi([self, result] { self->Commit(result); });
     });
     if (!started) Finish();
   }
@@ -167,7 +167,7 @@ class Navigation : public std::enable_shared_from_this<Navigation> {
       auto navigation = std::make_shared<Navigation>(browser_, child, NavigationRequest{tag.src, TT_AUTO_SUBFRAME},
                                                      generation, self, depth_ + 1);
       ++pending_children_;
-      if (!PostUi([navigation] { navigation->Begin(); })) --pending_children_;
+      if (!engine::PostUi([navigation] { navigation->Begin(); })) --pending_children_;
     }
   }
 
@@ -216,7 +216,7 @@ void StartNavigation(CefRefPtr<SimFrame> frame, NavigationRequest request) {
   if (!browser || !browser->IsAlive()) return;
   const std::uint64_t generation = frame->BumpGeneration();
   auto navigation = std::make_shared<Navigation>(browser, frame, std::move(request), generation, nullptr, 0);
-  PostUi([navigation] { navigation->Begin(); });
+  engine::PostUi([navigation] { navigation->Begin(); });
 }
 
 }  // namespace korvel::sim

@@ -6,7 +6,7 @@
 
 #include "korvel/sim/ticket.h"
 #include "sim/sim_browser.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 
 namespace korvel::sim {
 
@@ -21,7 +21,7 @@ Ticket<T> RaisePageEvent(CefThreadId thread, CefRefPtr<CefBrowser> browser, Rais
     ticket.Finish();
     return ticket;
   }
-  const bool posted = PostTo(thread, [sim, ticket, raise]() mutable {
+  const bool posted = engine::PostTo(thread, [sim, ticket, raise]() mutable {
     if (!sim->IsAlive()) {
       ticket.Finish();
       return;

@@ -1,7 +1,7 @@
 // Keys and drags the user gives a page.
 #include "korvel/sim/page_events.h"
 #include "sim/page_event.h"
-#include "sim/shared/drag_data_impl.h"
+#include "shared/drag_data_impl.h"
 #include "windows.h"
 
 namespace korvel::sim {
@@ -52,7 +52,7 @@ Ticket<KeyOutcome> SendKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent
 
 Ticket<DragOutcome> DragEnter(CefRefPtr<CefBrowser> browser, const DragRequest& request) {
   return RaisePageEvent<DragOutcome>(TID_UI, browser, [request](CefRefPtr<SimBrowser> sim, Ticket<DragOutcome> ticket) {
-    DragDataImpl::Contents contents;
+    engine::DragDataImpl::Contents contents;
     contents.link_url = request.link_url;
     contents.fragment = request.is_fragment;
     contents.fragment_text = request.fragment_text;
@@ -60,7 +60,7 @@ Ticket<DragOutcome> DragEnter(CefRefPtr<CefBrowser> browser, const DragRequest& 
       contents.file_paths.push_back(name);
       contents.file_display_names.push_back(name.substr(name.find_last_of("/\\") + 1));
     }
-    CefRefPtr<CefDragData> data = new DragDataImpl(std::move(contents), /*read_only=*/true);
+    CefRefPtr<CefDragData> data = new engine::DragDataImpl(std::move(contents), /*read_only=*/true);
     CefRefPtr<CefClient> client = sim->client();
     CefRefPtr<CefDragHandler> handler = client ? client->GetDragHandler() : nullptr;
     const bool refused =

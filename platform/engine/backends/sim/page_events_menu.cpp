@@ -6,7 +6,7 @@
 #include "sim/callbacks.h"
 #include "sim/page_event.h"
 #include "sim/rendezvous.h"
-#include "sim/shared/menu_model_impl.h"
+#include "shared/menu_model_impl.h"
 
 namespace korvel::sim {
 namespace {
@@ -163,7 +163,7 @@ Ticket<ContextMenuOutcome> ShowContextMenu(CefRefPtr<CefBrowser> browser, const 
         CefRefPtr<CefClient> client = sim->client();
         run->handler = client ? client->GetContextMenuHandler() : nullptr;
         run->ticket = ticket;
-        CefRefPtr<CefMenuModel> model = new MenuModelImpl();
+        CefRefPtr<CefMenuModel> model = new engine::MenuModelImpl();
         BuildDefaultModel(*model, request.type_flags, *sim);
         if (run->handler) run->handler->OnBeforeContextMenu(sim.get(), run->frame.get(), run->params, model);
         const std::vector<MenuItemSnapshot> items = Snapshot(*model);
@@ -173,7 +173,7 @@ Ticket<ContextMenuOutcome> ShowContextMenu(CefRefPtr<CefBrowser> browser, const 
           return;
         }
         auto meeting = Rendezvous<int>::Make([run](int command_id) {
-          PostUi([run, command_id] { run->Chosen(command_id); });
+          engine::PostUi([run, command_id] { run->Chosen(command_id); });
         });
         CefRefPtr<CefRunContextMenuCallback> callback =
             new RunContextMenuCallbackImpl([meeting](int command_id) { meeting->Answer(command_id); });

@@ -40,7 +40,7 @@ void RunPopup(CefRefPtr<SimBrowser> opener, CefRefPtr<SimFrame> frame, const Pop
   }
   const int popup_id = popup->GetIdentifier();
   opener->EditRecord([popup_id](BrowserRecord& record) { record.popups_opened.push_back(popup_id); });
-  PostUi([popup, url] { AnnounceBrowser(popup, url); });
+  engine::PostUi([popup, url] { AnnounceBrowser(popup, url); });
   ticket.Update([popup_id](PopupOutcome& outcome) { outcome.popup_id = popup_id; }, true);
 }
 

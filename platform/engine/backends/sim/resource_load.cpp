@@ -10,7 +10,7 @@
 #include "sim/resolve.h"
 #include "sim/resource_load_steps.h"
 #include "sim/response_filtering.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 #include "sim/urls.h"
 
 namespace korvel::sim {
@@ -48,7 +48,7 @@ void ResourceLoad::Start() {
 
 void ResourceLoad::OnIo(std::function<void(ResourceLoad&)> step) {
   std::shared_ptr<ResourceLoad> self = shared_from_this();
-  if (!PostIo([self, step] { step(*self); })) Finish(Failed(ERR_ABORTED));
+  if (!engine::PostIo([self, step] { step(*self); })) Finish(Failed(ERR_ABORTED));
 }
 
 void ResourceLoad::ExecuteProtocol() {
@@ -111,7 +111,7 @@ void ResourceLoad::AfterBeforeLoad(bool allow) {
       return;
     case SiteEntry::Kind::kCertificateError: {
       std::shared_ptr<ResourceLoad> self = shared_from_this();
-      if (!PostUi([self] { self->AskCertificate(); })) Fail(ERR_ABORTED);
+      if (!engine::PostUi([self] { self->AskCertificate(); })) Fail(ERR_ABORTED);
       return;
     }
     case SiteEntry::Kind::kAuthChallenge:
@@ -192,7 +192,7 @@ void ResourceLoad::Respond(std::string body, std::string mime_type, int status) 
     Fail(ERR_ABORTED);
     return;
   }
-  if (!response_) response_ = new ResponseImpl();
+  if (!response_) response_ = new engine::ResponseImpl();
   response_->SetStatus(status);
   response_->SetMimeType(mime_type);
   response_->SetURL(url_);
@@ -237,7 +237,7 @@ LoadResult ResourceLoad::Failed(cef_errorcode_t error, std::string text) const {
 }
 
 void ResourceLoad::Fail(cef_errorcode_t error, std::string text) {
-  if (!response_) response_ = new ResponseImpl();
+  if (!response_) response_ = new engine::ResponseImpl();
   response_->SetError(error);
   response_->SetURL(url_);
   Complete(error == ERR_ABORTED ? UR_CANCELED : UR_FAILED, 0);
@@ -271,7 +271,7 @@ void ResourceLoad::Finish(LoadResult result) {
 
 bool StartResourceLoad(ResourceLoadParams params, LoadDone done) {
   auto load = std::make_shared<ResourceLoad>(std::move(params), std::move(done));
-  return PostIo([load] { load->Start(); });
+  return engine::PostIo([load] { load->Start(); });
 }
 
 }  // namespace korvel::sim

@@ -59,7 +59,7 @@ void ResourceLoad::OpenHandler() {
 }
 
 void ResourceLoad::ReadHeaders() {
-  response_ = new ResponseImpl();
+  response_ = new engine::ResponseImpl();
   int64 length = -1;
   CefString redirect;
   CheckIoThread();

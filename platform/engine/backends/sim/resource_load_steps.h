@@ -10,7 +10,7 @@
 #include "include/cef_task.h"
 #include "korvel/sim/site_table.h"
 #include "sim/resource_load.h"
-#include "sim/shared/request_impl.h"
+#include "shared/request_impl.h"
 #include "sim/world.h"
 
 namespace korvel::sim {
@@ -19,7 +19,7 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
  public:
   ResourceLoad(ResourceLoadParams params, LoadDone done) : params_(std::move(params)), done_(std::move(done)) {
     url_ = params_.url;
-    request_ = new RequestImpl(url_, params_.type, params_.transition, World::Get().NextRequestId());
+    request_ = new engine::RequestImpl(url_, params_.type, params_.transition, World::Get().NextRequestId());
     record_.url = url_;
     record_.resource_type = params_.type;
     record_.is_navigation = params_.is_navigation;
@@ -57,8 +57,8 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   ResourceLoadParams params_;
   LoadDone done_;
   std::string url_;
-  CefRefPtr<RequestImpl> request_;
-  CefRefPtr<ResponseImpl> response_;
+  CefRefPtr<engine::RequestImpl> request_;
+  CefRefPtr<engine::ResponseImpl> response_;
   CefRefPtr<CefResourceRequestHandler> hooks_;
   CefRefPtr<CefResourceHandler> resource_handler_;
   SiteEntry entry_;

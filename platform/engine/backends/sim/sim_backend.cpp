@@ -1,8 +1,8 @@
 // The sim engine behind the engine's backend seam.
-#include "engine/backend.h"
 #include "include/cef_client.h"
+#include "korvel/sim/backend.h"
 #include "sim/lifecycle.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 #include "sim/world.h"
 
 namespace korvel::sim {
@@ -22,7 +22,7 @@ class SimBackend : public engine::EngineBackend {
     if (creation.announce_before_return) {
       AnnounceBrowser(browser, url);
     } else {
-      PostUi([browser, url] { AnnounceBrowser(browser, url); });
+      engine::PostUi([browser, url] { AnnounceBrowser(browser, url); });
     }
     return browser.get();
   }
@@ -31,8 +31,8 @@ class SimBackend : public engine::EngineBackend {
 }  // namespace
 }  // namespace korvel::sim
 
-namespace engine {
+namespace korvel::sim {
 
-std::unique_ptr<EngineBackend> MakeDefaultBackend() { return std::make_unique<korvel::sim::SimBackend>(); }
+std::unique_ptr<engine::EngineBackend> MakeSimBackend() { return std::make_unique<SimBackend>(); }
 
-}  // namespace engine
+}  // namespace korvel::sim

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "sim/navigation.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 #include "sim/world.h"
 
 namespace korvel::sim {
@@ -220,7 +220,7 @@ void SimBrowser::OnUiThread(std::function<void()> work) {
     return;
   }
   CefRefPtr<SimBrowser> self(this);
-  PostUi([self, work] { work(); });
+  engine::PostUi([self, work] { work(); });
 }
 
 void SimBrowser::GoBack() {

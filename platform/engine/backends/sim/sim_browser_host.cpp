@@ -8,7 +8,7 @@
 #include "sim/lifecycle.h"
 #include "sim/resolve.h"
 #include "sim/sim_browser.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 #include "windows.h"
 
 namespace korvel::sim {
@@ -117,7 +117,7 @@ void SimBrowser::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClie
         MakeBrowser({info, tools_client, url, copied, CefRequestContext::GetGlobalContext(), origin});
     if (!tools) return;
     SetDevTools(tools);
-    PostUi([tools, url] { AnnounceBrowser(tools, url); });
+    engine::PostUi([tools, url] { AnnounceBrowser(tools, url); });
   });
 }
 

@@ -6,7 +6,7 @@
 #include "sim/page_content.h"
 #include "sim/script_dialogs.h"
 #include "sim/sim_browser.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 
 namespace korvel::sim {
 
@@ -73,7 +73,7 @@ void SimFrame::LoadURL(const CefString& url) {
   if (!CefCurrentlyOn(TID_UI)) {
     CefRefPtr<SimFrame> self(this);
     const std::string text = url.ToString();
-    PostUi([self, text] { self->LoadURL(text); });
+    engine::PostUi([self, text] { self->LoadURL(text); });
     return;
   }
   if (!IsValid()) return;
@@ -92,7 +92,7 @@ void SimFrame::ExecuteJavaScript(const CefString& code, const CefString& script_
   // Scripts run in the page later; only an alert has an effect here.
   if (std::optional<std::string> message = AlertMessage(code)) {
     CefRefPtr<SimFrame> self(this);
-    PostUi([owner, self, text = *message] { ShowAlert(owner, self, text); });
+    engine::PostUi([owner, self, text = *message] { ShowAlert(owner, self, text); });
   }
 }
 

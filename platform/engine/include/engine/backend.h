@@ -1,8 +1,9 @@
 // Korvel extension: the seam between the engine's runtime and the web engine
 // behind it. The runtime does the shared checks, ordering and state; a
 // backend does what only a real web engine can (start processes, make
-// browsers). This base does nothing and accepts everything; the backend
-// installed by default is the headless sim backend (MakeDefaultBackend).
+// browsers). Each backend is a library of its own with its own factory; the
+// program picks one at start. This base does nothing, accepts everything and
+// makes no browsers.
 #pragma once
 
 #include <memory>
@@ -49,13 +50,14 @@ class EngineBackend {
   virtual CefRefPtr<CefBrowser> CreateBrowser(const BrowserCreation& creation);
 };
 
-// The backend installed when none is chosen: the engine's headless sim
-// backend.
-std::unique_ptr<EngineBackend> MakeDefaultBackend();
+using BackendFactory = std::unique_ptr<EngineBackend> (*)();
 
 // Installs `backend` (null restores the default). Refused, answering false,
 // while the engine runs.
 bool SetBackend(std::unique_ptr<EngineBackend> backend);
+// What the default backend is, from now on: the one `factory` makes (null:
+// this base). Takes effect when the default is next installed.
+void SetDefaultBackendFactory(BackendFactory factory);
 // The installed backend.
 EngineBackend& Backend();
 

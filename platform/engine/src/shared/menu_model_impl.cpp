@@ -1,9 +1,9 @@
-#include "sim/shared/menu_model_impl.h"
+#include "shared/menu_model_impl.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace korvel::sim {
+namespace engine {
 
 MenuModelImpl::Item* MenuModelImpl::ByIdLocked(int command_id) {
   auto it = std::find_if(items_.begin(), items_.end(),
@@ -190,6 +190,6 @@ bool MenuModelImpl::SetCheckedAt(int index, bool checked) { KORVEL_MENU_SET(AtLo
 #undef KORVEL_MENU_GET
 #undef KORVEL_MENU_SET
 
-}  // namespace korvel::sim
+}  // namespace engine
 
-CefRefPtr<CefMenuModel> CefMenuModel::CreateMenuModel() { return new korvel::sim::MenuModelImpl(); }
+CefRefPtr<CefMenuModel> CefMenuModel::CreateMenuModel() { return new engine::MenuModelImpl(); }

@@ -6,7 +6,7 @@
 
 #include "include/cef_drag_data.h"
 
-namespace korvel::sim {
+namespace engine {
 
 class DragDataImpl : public CefDragData {
  public:
@@ -57,4 +57,4 @@ class DragDataImpl : public CefDragData {
   IMPLEMENT_REFCOUNTING(DragDataImpl);
 };
 
-}  // namespace korvel::sim
+}  // namespace engine

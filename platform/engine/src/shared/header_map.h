@@ -6,7 +6,7 @@
 
 #include "include/internal/cef_string.h"
 
-namespace korvel::sim {
+namespace engine {
 
 using HeaderMultimap = std::multimap<CefString, CefString>;
 
@@ -14,4 +14,4 @@ bool SameHeaderName(const CefString& a, const CefString& b);
 CefString FindHeader(const HeaderMultimap& headers, const CefString& name);
 void SetHeader(HeaderMultimap& headers, const CefString& name, const CefString& value, bool overwrite);
 
-}  // namespace korvel::sim
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "sim/shared/drag_data_impl.h"
+#include "shared/drag_data_impl.h"
 
 #include <utility>
 
-namespace korvel::sim {
+namespace engine {
 
 DragDataImpl::DragDataImpl(Contents contents, bool read_only)
     : contents_(std::move(contents)), read_only_(read_only) {}
@@ -93,6 +93,6 @@ void DragDataImpl::AddFile(const CefString& path, const CefString& display_name)
   contents_.file_display_names.push_back(display_name);
 }
 
-}  // namespace korvel::sim
+}  // namespace engine
 
-CefRefPtr<CefDragData> CefDragData::Create() { return new korvel::sim::DragDataImpl(); }
+CefRefPtr<CefDragData> CefDragData::Create() { return new engine::DragDataImpl(); }

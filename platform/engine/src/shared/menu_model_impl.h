@@ -6,7 +6,7 @@
 
 #include "include/cef_menu_model.h"
 
-namespace korvel::sim {
+namespace engine {
 
 class MenuModelImpl : public CefMenuModel {
  public:
@@ -81,4 +81,4 @@ class MenuModelImpl : public CefMenuModel {
   IMPLEMENT_REFCOUNTING(MenuModelImpl);
 };
 
-}  // namespace korvel::sim
+}  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "include/cef_resource_handler.h"
 
-namespace korvel::sim {
+namespace engine {
 
 class StringResourceHandler : public CefResourceHandler {
  public:
@@ -28,4 +28,4 @@ class StringResourceHandler : public CefResourceHandler {
   IMPLEMENT_REFCOUNTING(StringResourceHandler);
 };
 
-}  // namespace korvel::sim
+}  // namespace engine

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sim/shared/string_resource_handler.h"
+#include "shared/string_resource_handler.h"
 
 namespace {
 
@@ -61,5 +61,5 @@ CefRefPtr<CefResourceHandler> CefResourceManager::GetResourceHandler(CefRefPtr<C
   if (providers_.empty()) return nullptr;
   const ContentProvider* provider = FindLocked(request->GetURL().ToString());
   if (!provider) return nullptr;
-  return new korvel::sim::StringResourceHandler(provider->content, provider->mime_type);
+  return new engine::StringResourceHandler(provider->content, provider->mime_type);
 }

@@ -1,10 +1,10 @@
-#include "sim/shared/string_resource_handler.h"
+#include "shared/string_resource_handler.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace korvel::sim {
+namespace engine {
 
 StringResourceHandler::StringResourceHandler(std::string body, std::string mime_type, int status)
     : body_(std::move(body)), mime_type_(std::move(mime_type)), status_(status) {}
@@ -37,4 +37,4 @@ bool StringResourceHandler::ReadResponse(void* data_out, int bytes_to_read, int&
   return true;
 }
 
-}  // namespace korvel::sim
+}  // namespace engine

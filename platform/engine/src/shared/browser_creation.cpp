@@ -4,7 +4,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_values.h"
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 
 namespace engine {
 
@@ -35,7 +35,7 @@ bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<Ce
     CefWindowInfo info = windowInfo;
     CefBrowserSettings copied = settings;
     CefString target = url;
-    return korvel::sim::PostUi([info, client, target, copied, extra_info, request_context] {
+    return engine::PostUi([info, client, target, copied, extra_info, request_context] {
       Create(info, client, target, copied, extra_info, request_context, false);
     });
   }

@@ -1,6 +1,6 @@
-#include "sim/shared/header_map.h"
+#include "shared/header_map.h"
 
-namespace korvel::sim {
+namespace engine {
 namespace {
 
 char16 Lower(char16 c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16>(c - u'A' + u'a') : c; }
@@ -32,4 +32,4 @@ void SetHeader(HeaderMultimap& headers, const CefString& name, const CefString& 
   headers.emplace(name, value);
 }
 
-}  // namespace korvel::sim
+}  // namespace engine

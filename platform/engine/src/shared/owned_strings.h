@@ -5,7 +5,7 @@
 
 #include "include/internal/cef_string.h"
 
-namespace korvel::sim {
+namespace engine {
 
 template <class Struct>
 using StringField = cef_string_t Struct::*;
@@ -25,4 +25,4 @@ void FreeStrings(Struct& target, std::initializer_list<StringField<Struct>> fiel
   for (StringField<Struct> field : fields) cef_string_utf16_clear(&(target.*field));
 }
 
-}  // namespace korvel::sim
+}  // namespace engine

@@ -5,9 +5,9 @@
 
 #include "include/cef_request.h"
 #include "include/cef_response.h"
-#include "sim/shared/header_map.h"
+#include "shared/header_map.h"
 
-namespace korvel::sim {
+namespace engine {
 
 class RequestImpl : public CefRequest {
  public:
@@ -91,4 +91,4 @@ class ResponseImpl : public CefResponse {
   IMPLEMENT_REFCOUNTING(ResponseImpl);
 };
 
-}  // namespace korvel::sim
+}  // namespace engine

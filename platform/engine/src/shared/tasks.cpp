@@ -1,14 +1,14 @@
-#include "sim/tasks.h"
+#include "shared/tasks.h"
 
 #include <atomic>
 #include <utility>
 
 #include "win32/idle.h"
 
-namespace korvel::sim {
+namespace engine {
 namespace {
 
-// Tasks the sim engine posted that have neither run nor been dropped. A
+// Tasks the engine posted that have neither run nor been dropped. A
 // probe reports them to the Windows layer's idle detection, so a queue
 // waiting for idle also waits for work that crosses from one engine thread
 // to another (the IO thread's own probe ends when its task ends, possibly
@@ -52,4 +52,4 @@ bool PostTo(CefThreadId thread, Work work) {
   return CefPostTask(thread, new WorkTask(std::move(work)));
 }
 
-}  // namespace korvel::sim
+}  // namespace engine

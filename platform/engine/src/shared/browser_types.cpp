@@ -1,12 +1,12 @@
 // The owning wrappers of CefWindowInfo, CefBrowserSettings and CefCookie.
 #include "include/cef_cookie.h"
 #include "include/internal/cef_browser_types.h"
-#include "sim/shared/owned_strings.h"
+#include "shared/owned_strings.h"
 
 namespace {
 
-using korvel::sim::DeepCopyStrings;
-using korvel::sim::FreeStrings;
+using engine::DeepCopyStrings;
+using engine::FreeStrings;
 
 constexpr auto kWindowStrings = {&cef_window_info_t::window_name};
 

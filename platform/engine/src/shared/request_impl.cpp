@@ -1,6 +1,6 @@
-#include "sim/shared/request_impl.h"
+#include "shared/request_impl.h"
 
-namespace korvel::sim {
+namespace engine {
 
 // Setters share one shape: refused silently once the object is read-only.
 #define KORVEL_LOCKED_SET(member, value) \
@@ -161,8 +161,8 @@ void ResponseImpl::SetURL(const CefString& url) { KORVEL_LOCKED_SET(url_, url); 
 
 #undef KORVEL_LOCKED_SET
 
-}  // namespace korvel::sim
+}  // namespace engine
 
-CefRefPtr<CefRequest> CefRequest::Create() { return new korvel::sim::RequestImpl(); }
+CefRefPtr<CefRequest> CefRequest::Create() { return new engine::RequestImpl(); }
 
-CefRefPtr<CefResponse> CefResponse::Create() { return new korvel::sim::ResponseImpl(); }
+CefRefPtr<CefResponse> CefResponse::Create() { return new engine::ResponseImpl(); }

@@ -5,7 +5,7 @@
 
 #include "include/cef_task.h"
 
-namespace korvel::sim {
+namespace engine {
 
 using Work = std::function<void()>;
 
@@ -15,4 +15,4 @@ bool PostTo(CefThreadId thread, Work work);
 inline bool PostUi(Work work) { return PostTo(TID_UI, std::move(work)); }
 inline bool PostIo(Work work) { return PostTo(TID_IO, std::move(work)); }
 
-}  // namespace korvel::sim
+}  // namespace engine
