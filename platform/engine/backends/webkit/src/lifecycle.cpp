@@ -1,0 +1,219 @@
+// A browser's life: its window and view, OnAfterCreated, and the close
+// sequence DoClose -> window destroyed -> OnBeforeClose.
+#include "lifecycle.h"
+
+#include <mutex>
+#include <vector>
+
+#include "live_views.h"
+#include "shared/tasks.h"
+#include "view_signals.h"
+#include "web_context.h"
+#include "win32/native_handles.h"
+#include "windows.h"
+
+namespace korvel::webkit {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KorvelEngineBrowserWindow";
+
+struct Registry {
+  std::mutex mutex;
+  int next_id = 1;
+  std::vector<CefRefPtr<WebKitBrowser>> live;
+};
+
+Registry& Browsers() {
+  static Registry registry;
+  return registry;
+}
+
+int NextId() {
+  std::lock_guard lock(Browsers().mutex);
+  return Browsers().next_id++;
+}
+
+void AddLive(CefRefPtr<WebKitBrowser> browser) {
+  std::lock_guard lock(Browsers().mutex);
+  Browsers().live.push_back(browser);
+}
+
+void RemoveLive(const CefRefPtr<WebKitBrowser>& browser) {
+  std::lock_guard lock(Browsers().mutex);
+  std::erase(Browsers().live, browser);
+}
+
+std::vector<CefRefPtr<WebKitBrowser>> Live() {
+  std::lock_guard lock(Browsers().mutex);
+  return Browsers().live;
+}
+
+CefRefPtr<WebKitBrowser> FindByWindow(HWND window) {
+  std::lock_guard lock(Browsers().mutex);
+  for (const CefRefPtr<WebKitBrowser>& browser : Browsers().live) {
+    if (browser->window() == window) return browser;
+  }
+  return nullptr;
+}
+
+void OnBrowserWindowDestroyed(HWND window);
+
+LRESULT CALLBACK BrowserWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) OnBrowserWindowDestroyed(window);
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The Windows layer forgets classes between tests, so look before each use.
+bool EnsureWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (::GetClassInfoExW(instance, kWindowClass, &existing)) return true;
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &BrowserWindowProc;
+  window_class.hInstance = instance;
+  window_class.lpszClassName = kWindowClass;
+  return ::RegisterClassExW(&window_class) != 0;
+}
+
+CefRefPtr<CefLifeSpanHandler> LifeSpanHandlerOf(const CefRefPtr<WebKitBrowser>& browser) {
+  CefRefPtr<CefClient> client = browser->client();
+  return client ? client->GetLifeSpanHandler() : nullptr;
+}
+
+// The last step: OnBeforeClose, then the browser lets go of everything.
+void FinishClose(CefRefPtr<WebKitBrowser> browser) {
+  if (browser->life() == Life::kClosed) return;
+  browser->DestroyView();
+  if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) handler->OnBeforeClose(browser.get());
+  browser->SetLife(Life::kClosed);
+  RemoveLive(browser);
+  browser->ReleaseReferences();
+}
+
+void DestroyOwnWindow(const CefRefPtr<WebKitBrowser>& browser) {
+  // The view goes first, so that nothing it raises meets a window half gone.
+  browser->DestroyView();
+  HWND window = browser->window();
+  if (!window) return;
+  browser->MarkWindowDestroyedByEngine();
+  browser->ForgetWindow();
+  ::DestroyWindow(window);
+}
+
+void RunClose(CefRefPtr<WebKitBrowser> browser) {
+  if (browser->life() != Life::kClosing) return;
+  bool embedder_closes_window = false;
+  if (!browser->MarkDoCloseRan()) {
+    if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) {
+      embedder_closes_window = handler->DoClose(browser.get());
+    }
+  }
+  if (embedder_closes_window && browser->window()) {
+    // OnBeforeClose follows once the embedder destroys the window.
+    browser->SetAwaitingWindow(true);
+    return;
+  }
+  DestroyOwnWindow(browser);
+  FinishClose(browser);
+}
+
+void FinishCloseNow(CefRefPtr<WebKitBrowser> browser) {
+  if (browser->life() != Life::kClosing) return;
+  if (!browser->MarkDoCloseRan()) {
+    if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) handler->DoClose(browser.get());
+  }
+  DestroyOwnWindow(browser);
+  FinishClose(browser);
+}
+
+void OnBrowserWindowDestroyed(HWND window) {
+  CefRefPtr<WebKitBrowser> browser = FindByWindow(window);
+  if (!browser || browser->window_destroyed_by_engine()) return;
+  browser->ForgetWindow();
+  // The window's widgets go with it: the view must stop reporting now.
+  browser->DestroyView();
+  if (browser->IsAlive()) {
+    // Destroyed from outside (its parent went): the engine closes it itself.
+    RequestClose(browser, /*force_close=*/true);
+    return;
+  }
+  if (browser->awaiting_window()) {
+    browser->SetAwaitingWindow(false);
+    engine::PostUi([browser] { FinishClose(browser); });
+  }
+}
+
+}  // namespace
+
+CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
+                                     CefRefPtr<CefRequestContext> context) {
+  WebKitWebContext* web_context = SharedContext();
+  if (web_context == nullptr) return nullptr;
+  if (info.parent_window && !::IsWindow(info.parent_window)) return nullptr;
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  if (!EnsureWindowClass(instance)) return nullptr;
+  const CefString name(&info.window_name);
+  HWND window = ::CreateWindowExW(info.ex_style, kWindowClass, name.ToWString().c_str(), info.style, info.x, info.y,
+                                  info.width, info.height, info.parent_window,
+                                  (info.style & WS_CHILD) ? nullptr : info.menu, instance, nullptr);
+  if (!window) return nullptr;
+  auto* area = static_cast<GtkWidget*>(win32::NativeWindowHandle(window));
+  if (area == nullptr || !GTK_IS_LAYOUT(area)) {
+    // No native window to show a page in: the display is not GTK's.
+    ::DestroyWindow(window);
+    return nullptr;
+  }
+  CefRefPtr<WebKitBrowser> browser = new WebKitBrowser(NextId(), client, context);
+  browser->AttachWindow(window);
+  WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(web_context));
+  CountWebView(view);
+  if (!UserAgent().empty()) webkit_settings_set_user_agent(webkit_web_view_get_settings(view), UserAgent().c_str());
+  browser->AttachView(view, area);
+  ConnectViewSignals(browser);
+  AddLive(browser);
+  return browser;
+}
+
+void AnnounceBrowser(CefRefPtr<WebKitBrowser> browser, const std::string& url) {
+  if (browser->life() != Life::kCreating) return;
+  browser->SetLife(Life::kOpen);
+  if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) handler->OnAfterCreated(browser.get());
+  if (!url.empty() && browser->IsAlive()) browser->GetMainFrame()->LoadURL(url);
+}
+
+void RequestClose(CefRefPtr<WebKitBrowser> browser, bool force_close) {
+  if (!browser) return;
+  if (!CefCurrentlyOn(TID_UI)) {
+    engine::PostUi([browser, force_close] { RequestClose(browser, force_close); });
+    return;
+  }
+  if (!browser->IsAlive()) return;
+  browser->SetLife(Life::kClosing);
+  // No page is asked about leaving (beforeunload): a forced close and a
+  // normal one take the same path here.
+  engine::PostUi([browser] { RunClose(browser); });
+}
+
+void ReleaseBrowsers() {
+  for (CefRefPtr<WebKitBrowser>& browser : Live()) {
+    if (browser->life() == Life::kClosing) FinishCloseNow(browser);
+  }
+  std::vector<CefRefPtr<WebKitBrowser>> remaining;
+  {
+    std::lock_guard lock(Browsers().mutex);
+    remaining.swap(Browsers().live);
+  }
+  for (CefRefPtr<WebKitBrowser>& browser : remaining) {
+    browser->SetLife(Life::kClosed);
+    browser->DestroyView();
+    if (HWND window = browser->window()) {
+      browser->MarkWindowDestroyedByEngine();
+      browser->ForgetWindow();
+      ::DestroyWindow(window);
+    }
+    browser->ReleaseReferences();
+  }
+}
+
+}  // namespace korvel::webkit

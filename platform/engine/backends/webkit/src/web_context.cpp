@@ -1,0 +1,85 @@
+#include "web_context.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "win32/paths.h"
+
+namespace korvel::webkit {
+namespace {
+
+WebKitWebContext* g_context = nullptr;
+std::string g_user_agent;
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// "en-US,en;q=0.9" -> {"en-US", "en"}: WebKit takes plain tags in order of
+// preference and weighs them itself.
+std::vector<std::string> LanguageTags(const std::string& list) {
+  std::vector<std::string> tags;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    std::string tag = list.substr(start, end - start);
+    tag = Trim(tag.substr(0, tag.find(';')));
+    if (!tag.empty()) tags.push_back(tag);
+    start = end + 1;
+  }
+  return tags;
+}
+
+// A profile on disk under `cache_path`, or one kept in memory when the
+// settings name none (or name a folder that cannot exist here).
+WebKitWebContext* MakeContext(const std::wstring& cache_path) {
+  if (cache_path.empty()) return webkit_web_context_new_ephemeral();
+  const std::optional<std::string> folder = win32::ToPosixPath(cache_path);
+  if (!folder || folder->empty()) {
+    std::fprintf(stderr, "korvel: the cache folder \"%s\" is not a local path; nothing will be kept on disk\n",
+                 win32::WideToUtf8(cache_path).c_str());
+    return webkit_web_context_new_ephemeral();
+  }
+  const std::string data = *folder + "/data";
+  const std::string cache = *folder + "/cache";
+  WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(), "base-cache-directory",
+                   cache.c_str(), nullptr));
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
+}  // namespace
+
+bool StartContext(const engine::AppliedSettings& settings) {
+  StopContext();
+  g_context = MakeContext(settings.cache_path);
+  if (g_context == nullptr) return false;
+  const std::vector<std::string> tags = LanguageTags(win32::WideToUtf8(settings.accept_language_list));
+  if (!tags.empty()) {
+    std::vector<const gchar*> list;
+    for (const std::string& tag : tags) list.push_back(tag.c_str());
+    list.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(g_context, list.data());
+  }
+  g_user_agent = win32::WideToUtf8(settings.user_agent);
+  return true;
+}
+
+void StopContext() {
+  if (g_context != nullptr) g_object_unref(g_context);
+  g_context = nullptr;
+  g_user_agent.clear();
+}
+
+WebKitWebContext* SharedContext() { return g_context; }
+
+const std::string& UserAgent() { return g_user_agent; }
+
+}  // namespace korvel::webkit
