@@ -12,6 +12,7 @@
 #include "app/win_main.h"
 #include "engine/backend.h"
 #include "korvel/sim/backend.h"
+#include "korvel/webkit/backend.h"
 #include "uikit/font_preparation.h"
 #include "win32/display_backend.h"
 #include "win32/end_session.h"
@@ -30,21 +31,30 @@ bool WantsDesktop() {
          !command_line->HasSwitch(client::kSetAuthPasswordSwitch);
 }
 
-// The engine behind the browsers. Every process picks it, sub-processes
-// included, before the engine starts.
-void ChooseEngine() { engine::SetBackend(korvel::sim::MakeSimBackend()); }
-
-void ChooseDisplay() {
-  if (!WantsDesktop()) return;
+// Answers whether the program shows real windows on a desktop.
+bool ChooseDisplay() {
+  if (!WantsDesktop()) return false;
   std::string why;
   std::unique_ptr<win32::DisplayBackend> display = win32::OpenGtkDisplay(&why);
   if (!display) {
     std::fprintf(stderr, "korvel: %s; running without a window (pages still load)\n", why.c_str());
-    return;
+    return false;
   }
   // Fonts load on the other core while the first window is made.
   DuiLib::PrepareFontsInBackground();
   win32::SetDisplayBackend(std::move(display));
+  return true;
+}
+
+// The engine behind the browsers, picked before the engine starts: real
+// pages need real windows to show in; without them the simulated engine
+// stands in.
+void ChooseEngine(bool on_desktop) {
+  if (on_desktop) {
+    engine::SetBackend(korvel::webkit::MakeWebKitBackend());
+  } else {
+    engine::SetBackend(korvel::sim::MakeSimBackend());
+  }
 }
 
 }  // namespace
@@ -53,7 +63,6 @@ int main() {
   // A request to end (a signal) reaches the program's windows as the end of
   // the session, so that it closes its browsers and its tray icon first.
   win32::EndSessionOnSignals();
-  ChooseEngine();
-  ChooseDisplay();
+  ChooseEngine(ChooseDisplay());
   return wWinMain(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOWDEFAULT);
 }

@@ -6,6 +6,13 @@ function(korvel_warnings target)
   endif()
 endfunction()
 
+# The WebKit libraries link with --export-dynamic, which would export our
+# copies of inline library code (std::shared_ptr's, say) for the engine's
+# own libraries to bind to: under the sanitizers those copies are
+# instrumented and check objects the libraries made without instrumentation.
+# Inline functions stay private to the program.
+add_compile_options(-fvisibility-inlines-hidden)
+
 if(KORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

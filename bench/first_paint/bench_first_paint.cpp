@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -20,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_changes.h"
+
 namespace {
+
+using korvel::bench::WaitForScreenChange;
 
 constexpr unsigned long kBandColour = 0xE2E8F0;
 constexpr int kWidth = 1200;
@@ -36,21 +39,6 @@ bool BandShown(Display* dpy, int x, int y) {
   const bool shown = (XGetPixel(image, 0, 0) & 0xFFFFFF) == kBandColour;
   XDestroyImage(image);
   return shown;
-}
-
-// Waits until the screen changed (an X Damage report on the root window) or
-// `timeout_ms` passed. Waiting for reports rather than reading the screen in
-// a loop keeps the X server free for the program being measured.
-void WaitForScreenChange(Display* dpy, int damage_event, int timeout_ms) {
-  pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-  if (XPending(dpy) == 0) poll(&fd, 1, timeout_ms);
-  while (XPending(dpy) > 0) {
-    XEvent event;
-    XNextEvent(dpy, &event);
-    if (event.type == damage_event + XDamageNotify) {
-      XDamageSubtract(dpy, reinterpret_cast<XDamageNotifyEvent*>(&event)->damage, None, None);
-    }
-  }
 }
 
 // Milliseconds from fork to the band on the screen; negative on failure.

@@ -243,6 +243,7 @@ def html_page(title, body="", head=""):
     return text.encode("utf-8")
 
 
+START_PAGE_COLOUR = "#0f766e"
 FILL = "display:block;position:fixed;left:5%;top:5%;width:90%;height:90%;font-size:32px"
 
 
@@ -355,9 +356,20 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
         settings = self.server.settings
 
-        if path == "/page":
+        if path == "/":
+            # The program's start page: one colour below any title, so a
+            # test can tell from the screen's pixels that it was rendered.
+            self.page("Start page", "", head="<style>html,body{margin:0;height:100%%;background:%s}</style>"
+                      % START_PAGE_COLOUR, send_body=send_body)
+        elif path == "/page":
             title = query.get("title", ["Test page"])[0]
             self.page(title, "<h1>%s</h1>" % html.escape(title), send_body=send_body)
+        elif path == "/redirect":
+            # A 302 to a path of this same server.
+            target = query.get("to", ["/page?title=Redirected"])[0]
+            if not target.startswith("/") or target.startswith("//"):
+                return self.bad_request("to must be a path on this server", send_body)
+            self.page("Redirecting", status=302, headers=[("Location", target)], send_body=send_body)
         elif path == "/slow":
             ms = int_param(query, "ms", 0, 0, SLOW_CAP_MS)
             if ms is None:

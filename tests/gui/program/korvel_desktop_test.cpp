@@ -1,105 +1,30 @@
 // The real program on a desktop, used as a person uses it: its window read
 // back from the X server, real clicks and drags through XTest.
 #include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
-#include "gui/support/glib_loop.h"
-#include "gui/support/screenshot.h"
-#include "gui/support/status_notifier_watcher.h"
-#include "gui/support/system_tray.h"
-#include "gui/support/x_server.h"
-#include "process/child_process.h"
-#include "process/private_installation.h"
-#include "support/temp_dir.h"
+#include "program_fixture.h"
 
 namespace {
 
+using korvel::testing::Eventually;
 using korvel::testing::IterateUntil;
+using korvel::testing::kBandHeight;
+using korvel::testing::kCaptionHeight;
+using korvel::testing::KorvelDesktopTest;
+using korvel::testing::kTitleSuffix;
 using korvel::testing::SaveScreenshot;
 using korvel::testing::ScreenArea;
 using korvel::testing::SystemTray;
 using korvel::testing::TestStatusNotifierWatcher;
 using korvel::testing::WindowArea;
 using korvel::testing::XGeometry;
-using korvel::testing::XServer;
 using korvel_test::ChildProcess;
-using korvel_test::ErrorOutput;
-using korvel_test::PrivateInstallation;
-
-constexpr char kTitleSuffix[] = "Tolmira";
-// The skin's band: the caption (32 pixels) and the tab strip (34 pixels).
-constexpr int kCaptionHeight = 32;
-constexpr int kBandHeight = 66;
-
-// Polls until `done`; the limit only guards against a hung program.
-bool Eventually(const std::function<bool()>& done, int limit_ms = 15000) {
-  for (int waited = 0; waited < limit_ms; waited += 50) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
-class KorvelDesktopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(x_.connected()) << "no display: run through scripts/gui-session";
-    ASSERT_TRUE(install_.Ready());
-    // The engine and the desktop libraries write caches under these.
-    ::setenv("HOME", home_.path().c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-    ::unsetenv("KORVEL_HEADLESS");
-    BeforeStart();
-    korvel_ = std::make_unique<ChildProcess>("korvel", std::vector<std::string>{}, ErrorOutput::kKept);
-    ASSERT_TRUE(korvel_->Started());
-    ASSERT_TRUE(Eventually([&] {
-      xid_ = x_.FindTopLevelEndingWith(kTitleSuffix);
-      return xid_ != 0 && Geometry().viewable;
-    })) << "the main window never showed; standard error:\n"
-        << korvel_->ErrorText("", 100);
-    // Mapped first, then placed: wait until it stays where it is.
-    XGeometry last{};
-    int still = 0;
-    Eventually([&] {
-      const XGeometry now = Geometry();
-      still = now.x == last.x && now.y == last.y && now.width == last.width ? still + 1 : 0;
-      last = now;
-      return still >= 6;
-    });
-  }
-
-  // What the desktop offers before the program starts (a tray, ...).
-  virtual void BeforeStart() {}
-
-  XGeometry Geometry() { return x_.Geometry(xid_).value_or(XGeometry{}); }
-
-  // The caption's close button, which hides the window.
-  void CloseToTray() {
-    const XGeometry window = Geometry();
-    x_.Click(window.x + window.width - 23, window.y + 16);
-    ASSERT_TRUE(Eventually([&] { return !Geometry().viewable; }));
-  }
-
-  // Waits until the screen at the point shows `rgb`.
-  bool ShowsColour(int x, int y, std::uint32_t rgb) {
-    return Eventually([&] { return x_.Pixel(x, y) == rgb; }, 5000);
-  }
-
-  korvel::testing::TempDir home_{"korvel-home"};
-  PrivateInstallation install_;
-  XServer x_;
-  std::unique_ptr<ChildProcess> korvel_;
-  unsigned long xid_ = 0;
-};
 
 TEST_F(KorvelDesktopTest, MainWindowShowsWithTheSkinDrawn) {
   const XGeometry window = Geometry();

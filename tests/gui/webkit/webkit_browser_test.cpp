@@ -59,8 +59,15 @@ TEST_F(WebKitBrowserTest, FirstPageIsAnnouncedLoadedAndShownInOrder) {
   // The profile lives in the cache folder the settings named, not in the
   // user's home folders.
   EXPECT_TRUE(std::filesystem::exists(cache_ / "cache/WebKitCache"));
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(Home().path())) {
-    EXPECT_NE(entry.path().filename(), "WebKitCache") << entry.path();
+  // (The developer tools' own pages keep theirs under WebInspector, where
+  // WebKit puts them; no page of a browser does.)
+  for (auto entry = std::filesystem::recursive_directory_iterator(Home().path());
+       entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+    if (entry->path().filename() == "WebInspector") {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    EXPECT_NE(entry->path().filename(), "WebKitCache") << entry->path();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "include/cef_download_handler.h"
+#include "shared/download_item.h"
 #include "sim/callbacks.h"
 #include "sim/rendezvous.h"
 #include "shared/tasks.h"
@@ -20,48 +21,6 @@
 
 namespace korvel::sim {
 namespace {
-
-struct ItemState {
-  std::uint32_t id = 0;
-  std::string url;
-  std::string suggested_name;
-  std::string mime_type;
-  std::int64_t total = 0;
-  std::int64_t received = 0;
-  bool in_progress = true;
-  bool complete = false;
-  bool canceled = false;
-  std::string full_path;  // Windows form.
-};
-
-// A snapshot of the download for one handler call.
-class DownloadItemImpl : public CefDownloadItem {
- public:
-  explicit DownloadItemImpl(ItemState state) : state_(std::move(state)) {}
-  bool IsValid() override { return true; }
-  bool IsInProgress() override { return state_.in_progress; }
-  bool IsComplete() override { return state_.complete; }
-  bool IsCanceled() override { return state_.canceled; }
-  int64 GetCurrentSpeed() override { return 0; }
-  int GetPercentComplete() override {
-    return state_.total > 0 ? static_cast<int>(state_.received * 100 / state_.total) : (state_.complete ? 100 : -1);
-  }
-  int64 GetTotalBytes() override { return state_.total; }
-  int64 GetReceivedBytes() override { return state_.received; }
-  CefTime GetStartTime() override { return CefTime(); }
-  CefTime GetEndTime() override { return CefTime(); }
-  CefString GetFullPath() override { return state_.full_path; }
-  uint32 GetId() override { return state_.id; }
-  CefString GetURL() override { return state_.url; }
-  CefString GetOriginalUrl() override { return state_.url; }
-  CefString GetSuggestedFileName() override { return state_.suggested_name; }
-  CefString GetContentDisposition() override { return "attachment; filename=\"" + state_.suggested_name + "\""; }
-  CefString GetMimeType() override { return state_.mime_type; }
-
- private:
-  const ItemState state_;
-  IMPLEMENT_REFCOUNTING(DownloadItemImpl);
-};
 
 struct Download;
 
@@ -81,7 +40,7 @@ struct Download : std::enable_shared_from_this<Download> {
   CefRefPtr<SimBrowser> browser;
   DownloadSource source;
   Ticket<DownloadRecord> ticket;
-  ItemState state;
+  engine::DownloadState state;
   std::atomic<bool> cancel_requested{false};
 
   CefRefPtr<CefDownloadHandler> Handler() {
@@ -127,7 +86,7 @@ struct Download : std::enable_shared_from_this<Download> {
         new BeforeDownloadCallbackImpl([meeting](bool go_on, std::string path, bool show_dialog) {
           meeting->Answer({go_on, std::move(path), show_dialog});
         });
-    handler->OnBeforeDownload(browser.get(), new DownloadItemImpl(state), state.suggested_name, callback);
+    handler->OnBeforeDownload(browser.get(), new engine::DownloadItemImpl(state), state.suggested_name, callback);
     callback = nullptr;
     meeting->Returned(/*waits=*/true, Answer{false, {}, false});
   }
@@ -205,7 +164,7 @@ struct Download : std::enable_shared_from_this<Download> {
     CefRefPtr<CefDownloadHandler> handler = Handler();
     if (!handler || !browser->IsAlive()) return;
     CefRefPtr<CefDownloadItemCallback> callback = new DownloadItemCallbackImpl(shared_from_this());
-    handler->OnDownloadUpdated(browser.get(), new DownloadItemImpl(state), callback);
+    handler->OnDownloadUpdated(browser.get(), new engine::DownloadItemImpl(state), callback);
   }
 };
 
@@ -225,6 +184,8 @@ void StartDownloadFlow(CefRefPtr<SimBrowser> browser, DownloadSource source, Tic
   download->state.url = source.url;
   download->state.suggested_name =
       source.suggested_name.empty() ? SuggestedNameFromUrl(source.url) : source.suggested_name;
+  download->state.original_url = source.url;
+  download->state.content_disposition = "attachment; filename=\"" + download->state.suggested_name + "\"";
   download->state.mime_type = source.mime_type;
   download->state.total = static_cast<std::int64_t>(source.bytes.size());
   download->source = std::move(source);

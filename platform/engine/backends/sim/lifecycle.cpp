@@ -4,6 +4,7 @@
 
 #include "sim/navigation.h"
 #include "shared/tasks.h"
+#include "shared/window_class.h"
 #include "sim/world.h"
 #include "windows.h"
 
@@ -15,19 +16,6 @@ constexpr wchar_t kWindowClass[] = L"KorvelEngineBrowserWindow";
 LRESULT CALLBACK BrowserWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_DESTROY) OnBrowserWindowDestroyed(window);
   return ::DefWindowProcW(window, message, wparam, lparam);
-}
-
-// The Windows layer forgets classes between tests, so look before each use.
-bool EnsureWindowClass(HINSTANCE instance) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof(existing);
-  if (::GetClassInfoExW(instance, kWindowClass, &existing)) return true;
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &BrowserWindowProc;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = kWindowClass;
-  return ::RegisterClassExW(&window_class) != 0;
 }
 
 CefRefPtr<CefLifeSpanHandler> LifeSpanHandlerOf(const CefRefPtr<SimBrowser>& browser) {
@@ -84,7 +72,7 @@ CefRefPtr<SimBrowser> MakeBrowser(const BrowserCreationParams& params) {
   const CefWindowInfo& info = params.window_info;
   if (info.parent_window && !::IsWindow(info.parent_window)) return nullptr;
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!EnsureWindowClass(instance)) return nullptr;
+  if (!engine::EnsureWindowClass(instance, kWindowClass, &BrowserWindowProc)) return nullptr;
   const CefString name(&info.window_name);
   HWND window = ::CreateWindowExW(info.ex_style, kWindowClass, name.ToWString().c_str(), info.style, info.x, info.y,
                                   info.width, info.height, info.parent_window,

@@ -7,6 +7,7 @@
 
 #include "live_views.h"
 #include "shared/tasks.h"
+#include "shared/window_class.h"
 #include "view_signals.h"
 #include "web_context.h"
 #include "win32/native_handles.h"
@@ -61,19 +62,6 @@ void OnBrowserWindowDestroyed(HWND window);
 LRESULT CALLBACK BrowserWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_DESTROY) OnBrowserWindowDestroyed(window);
   return ::DefWindowProcW(window, message, wparam, lparam);
-}
-
-// The Windows layer forgets classes between tests, so look before each use.
-bool EnsureWindowClass(HINSTANCE instance) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof(existing);
-  if (::GetClassInfoExW(instance, kWindowClass, &existing)) return true;
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &BrowserWindowProc;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = kWindowClass;
-  return ::RegisterClassExW(&window_class) != 0;
 }
 
 CefRefPtr<CefLifeSpanHandler> LifeSpanHandlerOf(const CefRefPtr<WebKitBrowser>& browser) {
@@ -147,12 +135,12 @@ void OnBrowserWindowDestroyed(HWND window) {
 }  // namespace
 
 CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
-                                     CefRefPtr<CefRequestContext> context) {
+                                     CefRefPtr<CefRequestContext> context, WebKitWebView* related_view) {
   WebKitWebContext* web_context = SharedContext();
   if (web_context == nullptr) return nullptr;
   if (info.parent_window && !::IsWindow(info.parent_window)) return nullptr;
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!EnsureWindowClass(instance)) return nullptr;
+  if (!engine::EnsureWindowClass(instance, kWindowClass, &BrowserWindowProc)) return nullptr;
   const CefString name(&info.window_name);
   HWND window = ::CreateWindowExW(info.ex_style, kWindowClass, name.ToWString().c_str(), info.style, info.x, info.y,
                                   info.width, info.height, info.parent_window,
@@ -166,7 +154,10 @@ CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefCli
   }
   CefRefPtr<WebKitBrowser> browser = new WebKitBrowser(NextId(), client, context);
   browser->AttachWindow(window);
-  WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(web_context));
+  // A popup: WebKit wants its view related to the opener's.
+  if (related_view != nullptr) browser->MarkPopup();
+  WebKitWebView* view = WEBKIT_WEB_VIEW(related_view != nullptr ? webkit_web_view_new_with_related_view(related_view)
+                                                                 : webkit_web_view_new_with_context(web_context));
   CountWebView(view);
   if (!UserAgent().empty()) webkit_settings_set_user_agent(webkit_web_view_get_settings(view), UserAgent().c_str());
   browser->AttachView(view, area);

@@ -10,9 +10,11 @@ namespace korvel::webkit {
 
 // Makes the browser, its window (of the engine's own class, under the window
 // info's parent, or top-level without one) and its view inside that window.
-// Null when the window or the view cannot be made. UI thread.
+// Null when the window or the view cannot be made. With `related_view` the
+// browser is a popup whose view shares that view's web process. UI thread.
 CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
-                                     CefRefPtr<CefRequestContext> context);
+                                     CefRefPtr<CefRequestContext> context,
+                                     WebKitWebView* related_view = nullptr);
 // Calls OnAfterCreated, then starts loading `url` (none when empty). UI thread.
 void AnnounceBrowser(CefRefPtr<WebKitBrowser> browser, const std::string& url);
 

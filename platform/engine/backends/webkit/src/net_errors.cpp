@@ -45,8 +45,11 @@ constexpr ErrorMapping kMappings[] = {
 
 }  // namespace
 
+GQuark EngineErrorDomain() { return g_quark_from_static_string("korvel-engine-error-quark"); }
+
 cef_errorcode_t LoadErrorCode(const GError* error) {
   if (error == nullptr) return ERR_FAILED;
+  if (error->domain == EngineErrorDomain()) return static_cast<cef_errorcode_t>(error->code);
   for (const ErrorMapping& mapping : kMappings) {
     if (error->domain == mapping.domain() && error->code == mapping.code) return mapping.result;
   }

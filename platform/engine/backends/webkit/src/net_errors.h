@@ -10,4 +10,9 @@ namespace korvel::webkit {
 // The error a failed load reports; ERR_FAILED for anything unrecognised.
 cef_errorcode_t LoadErrorCode(const GError* error);
 
+// Failures this backend raises on a view itself (a certificate refused by
+// the embedder) carry the engine's error number as their code here, so they
+// travel the same load-failed path as WebKit's own.
+GQuark EngineErrorDomain();
+
 }  // namespace korvel::webkit

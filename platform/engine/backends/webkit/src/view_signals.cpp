@@ -11,7 +11,13 @@
 
 #include <string>
 
+#include "addresses.h"
+#include "authentication.h"
+#include "certificate_errors.h"
+#include "context_menu.h"
+#include "input_signals.h"
 #include "net_errors.h"
+#include "navigation_policy.h"
 
 namespace korvel::webkit {
 namespace {
@@ -83,7 +89,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
       if (CefRefPtr<CefLoadHandler> handler = LoadHandlerOf(browser)) {
         handler->OnLoadStart(browser, browser->main_frame().get(), transition);
       }
-      ReportAddress(browser, Text(webkit_web_view_get_uri(view)), /*committed=*/true);
+      ReportAddress(browser, ViewAddress(view), /*committed=*/true);
       ReportTitle(browser, view);
       break;
     }
@@ -101,7 +107,7 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GErro
   WebKitBrowser* browser = Of(data);
   browser->SetLoadFailed(true);
   const cef_errorcode_t code = LoadErrorCode(error);
-  const std::string url = Text(failing_uri);
+  const std::string url = FromWebKitUri(Text(failing_uri));
   if (!browser->IsAlive()) return TRUE;
   // A load that never committed still leaves its address in the address bar
   // (what the embedder shows its error page for); one superseded by a newer
@@ -126,7 +132,7 @@ void OnUriChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
   // it failed WebKit puts the old one back); commit reports it. Once the
   // page committed (fragments, history.pushState) a new address is the page's.
   if (!browser->committed()) return;
-  ReportAddress(browser, Text(webkit_web_view_get_uri(view)));
+  ReportAddress(browser, ViewAddress(view));
 }
 
 void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
@@ -162,6 +168,11 @@ void ConnectViewSignals(const CefRefPtr<WebKitBrowser>& browser) {
   g_signal_connect(view, "notify::is-loading", G_CALLBACK(&OnIsLoadingChanged), data);
   g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(&OnProgressChanged), data);
   g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(&OnHistoryChanged), data);
+  ConnectNavigationSignals(browser);
+  ConnectInputSignals(browser);
+  ConnectCertificateSignals(browser);
+  ConnectAuthenticationSignals(browser);
+  ConnectMenusSignals(browser);
 }
 
 }  // namespace korvel::webkit

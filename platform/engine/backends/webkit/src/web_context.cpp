@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "downloads.h"
+#include "proxy_switches.h"
 #include "win32/paths.h"
 
 namespace korvel::webkit {
@@ -61,6 +63,8 @@ bool StartContext(const engine::AppliedSettings& settings) {
   StopContext();
   g_context = MakeContext(settings.cache_path);
   if (g_context == nullptr) return false;
+  ApplyProxySwitches(g_context);
+  ConnectDownloads(g_context);
   const std::vector<std::string> tags = LanguageTags(win32::WideToUtf8(settings.accept_language_list));
   if (!tags.empty()) {
     std::vector<const gchar*> list;

@@ -181,6 +181,12 @@ bool WebKitBrowser::TakeLoadingChange(const LoadingReport& now) {
 void WebKitBrowser::SetPendingTransition(cef_transition_type_t transition) {
   std::lock_guard lock(mutex_);
   pending_transition_ = transition;
+  ++loads_requested_;
+}
+
+unsigned WebKitBrowser::loads_requested() {
+  std::lock_guard lock(mutex_);
+  return loads_requested_;
 }
 
 cef_transition_type_t WebKitBrowser::TakeTransition() {

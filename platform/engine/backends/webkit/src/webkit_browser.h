@@ -6,7 +6,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "webkit_frame.h"
 
 namespace korvel::webkit {
+
+class DevToolsHost;  // dev_tools.h
 
 enum class Life {
   kCreating,  // Made, not yet announced with OnAfterCreated.
@@ -52,6 +56,8 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   bool awaiting_window();
   // Drops the client and the frame's link back here.
   void ReleaseReferences();
+  // Popups are marked as they are made, before other threads can see them.
+  void MarkPopup() { is_popup_ = true; }
 
   // Engine side: the view. UI thread.
   // Takes `view` (floating or not) and places it filling `area`, the window's
@@ -91,7 +97,7 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   void StopLoad() override;
   int GetIdentifier() override { return id_; }
   bool IsSame(CefRefPtr<CefBrowser> that) override;
-  bool IsPopup() override { return false; }
+  bool IsPopup() override { return is_popup_; }
   bool HasDocument() override;
   CefRefPtr<CefFrame> GetMainFrame() override { return main_frame_.get(); }
   CefRefPtr<CefFrame> GetFocusedFrame() override { return main_frame_.get(); }
@@ -112,19 +118,22 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   CefRefPtr<CefRequestContext> GetRequestContext() override { return context_; }
   double GetZoomLevel() override;
   void SetZoomLevel(double zoomLevel) override;
+  // The level WebKit's zoom was changed to by other means; WebKit keeps its factor.
+  void SetCachedZoomLevel(double level);
   void Print() override {}
   void Find(int, const CefString&, bool, bool, bool) override {}
   void StopFinding(bool) override {}
-  void ShowDevTools(const CefWindowInfo&, CefRefPtr<CefClient>, const CefBrowserSettings&,
-                    const CefPoint&) override {}
-  void CloseDevTools() override {}
-  bool HasDevTools() override { return false; }
+  // Developer tools and downloads: dev_tools.cpp, downloads.cpp.
+  void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefBrowserSettings& settings,
+                    const CefPoint& inspect_element_at) override;
+  void CloseDevTools() override;
+  bool HasDevTools() override;
   void SetMouseCursorChangeDisabled(bool disabled) override;
   bool IsMouseCursorChangeDisabled() override;
   bool IsWindowRenderingDisabled() override { return false; }
   void WasResized() override {}
   void WasHidden(bool) override {}
-  void StartDownload(const CefString&) override {}
+  void StartDownload(const CefString& url) override;
   void SetAutoResizeEnabled(bool, const CefSize&, const CefSize&) override {}
   CefRefPtr<CefExtension> GetExtension() override { return nullptr; }
   bool IsBackgroundHost() override { return false; }
@@ -133,6 +142,10 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   // this browser; nothing runs once the view is gone.
   void OnView(std::function<void(WebKitWebView*)> work);
   void SetPendingTransition(cef_transition_type_t transition);
+  // How many loads the engine's API asked of the view (each sets a pending
+  // transition): one asked for while the embedder weighs a certificate
+  // error supersedes the failed load.
+  unsigned loads_requested();
 
  private:
   static void OnAreaAllocated(GtkWidget* area, GdkRectangle* allocation, gpointer self);
@@ -146,6 +159,10 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   GtkWidget* area_ = nullptr;
   bool load_failed_ = false;
   bool committed_ = false;
+  bool is_popup_ = false;  // Read-only once the browser is announced.
+  // The open developer tools (UI thread), and whether there are any (any thread).
+  std::shared_ptr<DevToolsHost> dev_tools_;
+  std::atomic<bool> dev_tools_open_{false};
 
   std::mutex mutex_;
   Life life_ = Life::kCreating;
@@ -161,6 +178,7 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   double zoom_level_ = 0.0;
   bool cursor_change_disabled_ = false;
   cef_transition_type_t pending_transition_ = TT_EXPLICIT;
+  unsigned loads_requested_ = 0;
   LoadingReport last_loading_;
   std::string last_title_;
   bool title_reported_ = false;

@@ -1,6 +1,7 @@
 // The host side of a WebKit browser: closing, focus and zoom.
 #include <cmath>
 
+#include "focus.h"
 #include "lifecycle.h"
 #include "webkit_browser.h"
 
@@ -15,13 +16,13 @@ bool WebKitBrowser::TryCloseBrowser() {
 }
 
 void WebKitBrowser::SetFocus(bool focus) {
-  OnView([this, focus](WebKitWebView* view) {
-    if (!IsAlive() || !focus) return;
-    CefRefPtr<CefClient> owner = client();
-    CefRefPtr<CefFocusHandler> handler = owner ? owner->GetFocusHandler() : nullptr;
-    if (handler && handler->OnSetFocus(this, FOCUS_SOURCE_SYSTEM)) return;
-    gtk_widget_grab_focus(GTK_WIDGET(view));
-    if (handler) handler->OnGotFocus(this);
+  // The focus handler is asked (and told) by the view's own focus signals.
+  OnView([this, focus](WebKitWebView*) {
+    if (focus) {
+      GiveFocus(this, FOCUS_SOURCE_SYSTEM);
+    } else {
+      TakeFocusAway(this);
+    }
   });
 }
 
@@ -39,6 +40,11 @@ void WebKitBrowser::SetZoomLevel(double zoomLevel) {
   // the view across its navigations, as the engine keeps the level.
   const double factor = std::pow(1.2, zoomLevel);
   OnView([factor](WebKitWebView* view) { webkit_web_view_set_zoom_level(view, factor); });
+}
+
+void WebKitBrowser::SetCachedZoomLevel(double level) {
+  std::lock_guard lock(mutex_);
+  zoom_level_ = level;
 }
 
 void WebKitBrowser::SetMouseCursorChangeDisabled(bool disabled) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "addresses.h"
 #include "include/cef_request.h"
 #include "include/cef_task.h"
 #include "webkit_browser.h"
@@ -50,8 +51,8 @@ void WebKitFrame::RunEditCommand(const char* command) {
 
 void WebKitFrame::LoadURL(const CefString& url) {
   CefRefPtr<WebKitBrowser> owner = browser();
-  const std::string target = url.ToString();
-  if (!owner || target.empty()) return;
+  const std::string target = ToWebKitUri(url.ToString());
+  if (!owner || url.empty()) return;
   owner->OnView([owner, target](WebKitWebView* view) {
     if (!owner->IsAlive()) return;
     owner->SetPendingTransition(TT_EXPLICIT);

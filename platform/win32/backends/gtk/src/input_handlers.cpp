@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "gtk_display.h"
-#include "keys.h"
 #include "win32/display_events.h"
+#include "win32/gtk_keys.h"
 
 namespace win32::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "win32/gtk_keys.h"
 
 #include <windows.h>
 
@@ -84,6 +84,9 @@ int VirtualKeyOfSymbol(guint keyval) {
 }  // namespace
 
 int VirtualKeyOf(const GdkEventKey& event) {
+  // A keypad key is what Num Lock made it (a digit or a movement key), as
+  // on Windows; its unshifted symbol would always be the movement key.
+  if (event.keyval >= GDK_KEY_KP_Space && event.keyval <= GDK_KEY_KP_9) return VirtualKeyOfSymbol(event.keyval);
   // The symbol the key gives without modifiers in the first group.
   guint base = 0;
   GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));

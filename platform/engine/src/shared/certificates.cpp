@@ -1,9 +1,9 @@
-// Certificates and connection information built from a test's description.
-#include "korvel/sim/certificate.h"
+// Certificates and connection information built from their fields.
+#include "engine/certificates.h"
 
 #include <utility>
 
-namespace korvel::sim {
+namespace engine {
 namespace {
 
 std::vector<CefString> ToCefStrings(const std::vector<std::string>& values) {
@@ -99,4 +99,4 @@ CefRefPtr<CefSSLInfo> MakeSSLInfo(cef_cert_status_t status, CefRefPtr<CefX509Cer
   return new SSLInfo(status, std::move(certificate));
 }
 
-}  // namespace korvel::sim
+}  // namespace engine

@@ -1,4 +1,7 @@
-// GDK's key and modifier vocabulary in the layer's terms.
+// Korvel extension: GDK's key and modifier vocabulary in the Windows layer's
+// terms. Public so that the other real backends on the same GTK display (the
+// web engine's) name keys exactly as the windows do; it needs GTK, so only
+// code that already sees GTK includes it.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,4 +1,4 @@
-#include "sim/urls.h"
+#include "shared/urls.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "win32/paths.h"
 
-namespace korvel::sim {
+namespace engine {
 namespace {
 
 char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -228,4 +228,4 @@ std::optional<std::string> FileUrlToPath(const std::string& url) {
   return path;
 }
 
-}  // namespace korvel::sim
+}  // namespace engine

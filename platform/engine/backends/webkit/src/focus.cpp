@@ -1,0 +1,66 @@
+#include "focus.h"
+
+#include <utility>
+
+#include "input_state.h"
+
+namespace korvel::webkit {
+namespace {
+
+WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
+
+CefRefPtr<CefFocusHandler> FocusHandlerOf(WebKitBrowser* browser) {
+  CefRefPtr<CefClient> client = browser->client();
+  return client ? client->GetFocusHandler() : nullptr;
+}
+
+// GTK moves the focus to a widget only through this signal, whoever asks:
+// stopping it here keeps the focus where it was.
+void OnGrabFocus(GtkWidget* widget, gpointer data) {
+  WebKitBrowser* browser = Of(data);
+  const cef_focus_source_t source =
+      std::exchange(InputStateOf(WEBKIT_WEB_VIEW(widget)).next_focus_source, FOCUS_SOURCE_SYSTEM);
+  if (gtk_widget_has_focus(widget)) return;
+  CefRefPtr<CefFocusHandler> handler = browser->IsAlive() ? FocusHandlerOf(browser) : nullptr;
+  CefRefPtr<CefBrowser> keep(browser);
+  if (!browser->IsAlive() || (handler && handler->OnSetFocus(browser, source))) {
+    g_signal_stop_emission_by_name(widget, "grab-focus");
+  }
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  WebKitBrowser* browser = Of(data);
+  if (!browser->IsAlive()) return FALSE;
+  CefRefPtr<CefBrowser> keep(browser);
+  if (CefRefPtr<CefFocusHandler> handler = FocusHandlerOf(browser)) handler->OnGotFocus(browser);
+  return FALSE;
+}
+
+}  // namespace
+
+void GiveFocus(WebKitBrowser* browser, cef_focus_source_t source) {
+  WebKitWebView* view = browser->view();
+  if (view == nullptr || !browser->IsAlive()) return;
+  InputStateOf(view).next_focus_source = source;
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  InputStateOf(view).next_focus_source = FOCUS_SOURCE_SYSTEM;
+}
+
+void TakeFocusAway(WebKitBrowser* browser) {
+  WebKitWebView* view = browser->view();
+  if (view == nullptr) return;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (!GTK_IS_WINDOW(toplevel)) return;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel));
+  if (focus != nullptr && (focus == GTK_WIDGET(view) || gtk_widget_is_ancestor(focus, GTK_WIDGET(view)))) {
+    gtk_window_set_focus(GTK_WINDOW(toplevel), nullptr);
+  }
+}
+
+void ConnectFocusSignals(const CefRefPtr<WebKitBrowser>& browser) {
+  GtkWidget* view = GTK_WIDGET(browser->view());
+  g_signal_connect(view, "grab-focus", G_CALLBACK(&OnGrabFocus), browser.get());
+  g_signal_connect(view, "focus-in-event", G_CALLBACK(&OnFocusIn), browser.get());
+}
+
+}  // namespace korvel::webkit

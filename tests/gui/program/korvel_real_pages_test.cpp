@@ -1,0 +1,170 @@
+// The whole program showing real pages: its start page served by a local
+// server, the new-tab page from its installation, and no engine process
+// left behind when it ends in the middle of loading.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/support/test_servers.h"
+#include "program_fixture.h"
+
+namespace {
+
+using korvel::testing::Eventually;
+using korvel::testing::kBandHeight;
+using korvel::testing::kCaptionHeight;
+using korvel::testing::KorvelDesktopTest;
+using korvel::testing::SaveScreenshot;
+using korvel::testing::TempDir;
+using korvel::testing::TestServers;
+using korvel::testing::XGeometry;
+
+// The colour the test servers' start page is filled with.
+constexpr std::uint32_t kStartPageColour = 0x0F766E;
+constexpr std::uint32_t kBandColour = 0xE2E8F0;
+
+// The engine's own processes: children of `parent` named WebKit….
+std::vector<pid_t> EngineProcessesOf(pid_t parent) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...: the command may hold spaces, so read after ')'.
+    const std::string::size_type open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string command = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && command.rfind("WebKit", 0) == 0) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// Gone, or a zombie nobody will ask about (its parent ended).
+bool ProcessEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::string::size_type close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Whether any pixel of the area is darker than every channel's `limit`.
+bool AnyDarkPixel(const std::vector<std::uint32_t>& pixels, std::uint32_t limit) {
+  return std::any_of(pixels.begin(), pixels.end(), [limit](std::uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) < limit && (rgb >> 8 & 0xFF) < limit && (rgb & 0xFF) < limit;
+  });
+}
+
+// The start page on the test servers' HTTPS server, whose certificate the
+// settings trust.
+class KorvelRealPagesTest : public KorvelDesktopTest {
+ protected:
+  static void SetUpTestSuite() {
+    static TempDir scratch("korvel-servers");
+    servers_ = new TestServers();
+    std::string problem;
+    ASSERT_TRUE(servers_->Start(scratch.path(), &problem)) << problem;
+  }
+  static void TearDownTestSuite() {
+    delete servers_;
+    servers_ = nullptr;
+  }
+
+  std::string Settings() override {
+    const std::string https = std::to_string(servers_->Port("https"));
+    return "[Start]\r\nHost=127.0.0.1:" + https + "\r\n[RequestPolicy]\r\nTrustedCertUrlPrefix=https://127.0.0.1:" +
+           https + "/\r\n";
+  }
+
+  static TestServers* servers_;
+};
+
+TestServers* KorvelRealPagesTest::servers_ = nullptr;
+
+TEST_F(KorvelRealPagesTest, StartPageRendersInTheFirstTabBelowTheBand) {
+  const XGeometry window = Geometry();
+  const int middle = window.x + window.width / 2;
+  EXPECT_TRUE(ShowsColour(middle, window.y + kBandHeight, kStartPageColour)) << korvel_->ErrorText("", 50);
+  EXPECT_TRUE(ShowsColour(window.x + 10, window.y + window.height - 10, kStartPageColour));
+  // The band above it stays the skin's.
+  EXPECT_EQ(x_.Pixel(middle, window.y + kBandHeight - 1), kBandColour);
+  EXPECT_EQ(x_.Pixel(middle, window.y + 4), kBandColour);
+  SaveScreenshot("start-page");
+}
+
+TEST_F(KorvelRealPagesTest, AddButtonTabShowsTheNewTabPage) {
+  const XGeometry window = Geometry();
+  ASSERT_TRUE(ShowsColour(window.x + window.width / 2, window.y + kBandHeight, kStartPageColour));
+  x_.Click(window.x + 200 + 14, window.y + kCaptionHeight + 17);
+  // The new-tab page replaces the start page's colour with its own light
+  // background and writes the time in large dark figures in its middle.
+  const int left = window.x + window.width / 2 - 150, top = window.y + window.height / 2 - 150;
+  EXPECT_TRUE(Eventually([&] {
+    const auto pixel = x_.Pixel(window.x + window.width / 2, window.y + kBandHeight + 4);
+    return pixel && *pixel != kStartPageColour && (*pixel >> 16 & 0xFF) > 0xD0;
+  }));
+  EXPECT_TRUE(Eventually([&] { return AnyDarkPixel(x_.Pixels(left, top, 300, 200), 0x60); }));
+  EXPECT_EQ(x_.Pixel(window.x + window.width / 2, window.y + kBandHeight - 1), kBandColour);
+  SaveScreenshot("new-tab-page");
+}
+
+// A start page whose server takes the connection and never answers.
+class KorvelLoadingTest : public KorvelDesktopTest {
+ protected:
+  void BeforeStart() override {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener_, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener_, 8), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+    WriteSettings();
+  }
+  void TearDown() override {
+    if (listener_ >= 0) ::close(listener_);
+  }
+  std::string Settings() override {
+    return port_ == 0 ? KorvelDesktopTest::Settings()
+                      : "[Start]\r\nHost=127.0.0.1:" + std::to_string(port_) + "\r\n";
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(KorvelLoadingTest, EndingTheSessionWhileAPageLoadsLeavesNoEngineProcess) {
+  std::vector<pid_t> engine;
+  ASSERT_TRUE(Eventually([&] {
+    engine = EngineProcessesOf(korvel_->Pid());
+    return engine.size() >= 2;  // The web process and the network process.
+  })) << engine.size() << " engine processes";
+  SaveScreenshot("loading-start-page");
+  ::kill(korvel_->Pid(), SIGTERM);
+  EXPECT_EQ(korvel_->FinishAndWait(15000), 0) << korvel_->ErrorText("", 50);
+  for (const pid_t pid : engine) {
+    EXPECT_TRUE(Eventually([&] { return ProcessEnded(pid); }, 10000)) << "engine process " << pid << " outlived korvel";
+  }
+}
+
+}  // namespace
