@@ -7,7 +7,8 @@
 //     processes: resident and proportional set sizes) at that moment;
 //   - the time and memory of one more page: a click on the add button (in
 //     the bare program, on its band) opens the new-tab page in a second
-//     view; done when its light background replaces the start page's colour.
+//     view; done when its light background replaces the start page's
+//     colour, its memory read 1.5 s later, once its process settled.
 // Usage (on a display): bench_first_load [runs]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -163,10 +164,16 @@ Run Measure(const Desktop& screen, const std::vector<std::string>& argv, int add
     const Memory before = TreeMemory(pid);
     const Clock::time_point click = Clock::now();
     screen.Click(add_x, add_y);
-    // The new-tab page's background is a light gradient; an empty view
-    // before it is plain white.
-    run.tab_ms = screen.WaitUntil(
-        click, [](unsigned long pixel) { return (pixel >> 16 & 0xFF) > 0xD0 && pixel != 0xFFFFFF; });
+    // The new-tab page's background is a light bluish gradient; an empty
+    // view before it is white (Korvel) or the toolkit's grey (the bare
+    // program), neither of them bluish.
+    run.tab_ms = screen.WaitUntil(click, [](unsigned long pixel) {
+      const unsigned long red = pixel >> 16 & 0xFF, blue = pixel & 0xFF;
+      return red > 0xD0 && blue > red;
+    });
+    // The new page's web process goes on growing for a while after its
+    // first paint: its memory is read once it settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const Memory after = TreeMemory(pid);
     run.tab_growth = {after.rss_mib - before.rss_mib, after.pss_mib - before.pss_mib};
   }

@@ -271,7 +271,9 @@ bool TestServers::Start(const std::string& scratch_dir, std::string* problem) {
     return false;
   }
   std::string line;
-  if (!ReadLine(process_->output_fd(), std::chrono::seconds(10), &line)) {
+  // It makes its certificates with openssl first: seconds on a busy machine.
+  // A limit, not an expectation.
+  if (!ReadLine(process_->output_fd(), std::chrono::seconds(60), &line)) {
     *problem = "the server program did not report its ports (its error output is in the test's)";
     process_->Stop();
     return false;
