@@ -246,7 +246,9 @@ TEST_F(GtkDisplayTest, ClickedPopupMenuItemIsTheAnswer) {
     XServer x;
     for (int i = 0; i < 500 && !clicked; ++i) {
       if (x.FindPopup() != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // Placed, and holding the pointer.
+        // Placed, and holding the pointer: GTK takes the pointer a moment
+        // after the menu shows, longer under the sanitizers with full stacks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
         auto geometry = x.Geometry(x.FindPopup());
         x.Click(geometry->x + geometry->width / 2, geometry->y + geometry->height * 3 / 4);
         clicked = true;
