@@ -1,6 +1,6 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, when missing.
 # Sourced by scripts/test and scripts/run.
-korvel_packages=(cmake ninja-build g++ ccache pkg-config
+korvel_packages=(cmake ninja-build g++ ccache pkg-config patchelf
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libsodium-dev
   clang libclang-rt-14-dev
   libgtk-3-dev libpango1.0-dev libcairo2-dev libxtst-dev libxdamage-dev libwebkit2gtk-4.1-dev libgnutls28-dev

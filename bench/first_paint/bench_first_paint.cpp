@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -67,6 +68,15 @@ double TimeToFirstPaint(Display* dpy, int damage_event, const std::string& progr
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
+  // The engine's own processes outlive the program by a moment: the next
+  // run must not share the cores with them. They are ours (we are their
+  // subreaper), so they are waited for too.
+  const Clock::time_point end = Clock::now();
+  while (Clock::now() - end < std::chrono::seconds(10)) {
+    const pid_t child = waitpid(-1, &status, WNOHANG);
+    if (child < 0) break;  // None left.
+    if (child == 0) usleep(5000);
+  }
   return elapsed;
 }
 
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportNonEmpty);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   const int probe_x = DisplayWidth(dpy, DefaultScreen(dpy)) / 2;
   const int probe_y = (DisplayHeight(dpy, DefaultScreen(dpy)) - kHeight) / 2 + 4;
   (void)kWidth;

@@ -74,8 +74,8 @@ TEST_F(WebKitBrowserTest, FirstPageIsAnnouncedLoadedAndShownInOrder) {
 TEST_F(WebKitBrowserTest, ViewFillsTheBrowserWindowAndFollowsItsSize) {
   CefRefPtr<CefBrowser> browser = Open(server_.Url(PageServer::kPageOne));
   ASSERT_TRUE(browser);
+  ASSERT_TRUE(PumpUntil([&] { return ViewOf(browser) != nullptr; }, kPatience));
   GtkWidget* view = ViewOf(browser);
-  ASSERT_NE(view, nullptr);
   auto allocated = [view](int width, int height) {
     GtkAllocation allocation;
     gtk_widget_get_allocation(view, &allocation);
@@ -171,6 +171,56 @@ TEST_F(WebKitBrowserTest, ScriptRunsInThePageAndZoomReachesTheView) {
       },
       kPatience))
       << factor;
+}
+
+// The page's view is made once its window painted its first frame: a window
+// shows sooner than the engine starts. What the browser is asked meanwhile
+// is kept, in order.
+class WebKitFirstFrameTest : public WebKitBrowserTest {
+ protected:
+  // The host window has not painted yet: nothing was pumped since it was made.
+  CefRefPtr<CefBrowser> OpenBeforeTheFirstFrame(const std::string& url) {
+    CefWindowInfo info;
+    info.SetAsChild(area_, RECT{0, 0, 800, 560});
+    return CefBrowserHost::CreateBrowserSync(info, client_.get(), url, CefBrowserSettings(), nullptr, nullptr);
+  }
+};
+
+TEST_F(WebKitFirstFrameTest, ViewWaitsForTheWindowsFirstFrameAndKeepsWhatWasAsked) {
+  CefRefPtr<CefBrowser> browser = OpenBeforeTheFirstFrame(server_.Url(PageServer::kPageOne));
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(ViewOf(browser), nullptr);
+  EXPECT_EQ(korvel::webkit::LiveWebViews(), 0);
+  // Asked before there is a view: the second address wins over the first,
+  // and the zoom level holds for it.
+  browser->GetHost()->SetZoomLevel(1.0);
+  browser->GetMainFrame()->LoadURL(server_.Url(PageServer::kPageTwo));
+  ASSERT_TRUE(WaitForPage(PageServer::kPageTwo, PageServer::kTitleTwo)) << ::testing::PrintToString(client_->events());
+  ASSERT_NE(ViewOf(browser), nullptr);
+  double factor = 0;
+  g_object_get(ViewOf(browser), "zoom-level", &factor, nullptr);
+  EXPECT_DOUBLE_EQ(factor, 1.2);
+  EXPECT_EQ(StringProperty(ViewOf(browser), "uri"), server_.Url(PageServer::kPageTwo));
+}
+
+TEST_F(WebKitFirstFrameTest, PageInAWindowNeverShownStillLoads) {
+  ::ShowWindow(top_, SW_HIDE);
+  CefRefPtr<CefBrowser> browser = Open(server_.Url(PageServer::kPageOne));
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(WaitForPage(PageServer::kPageOne, PageServer::kTitleOne)) << ::testing::PrintToString(client_->events());
+  EXPECT_FALSE(::IsWindowVisible(top_));
+}
+
+TEST_F(WebKitFirstFrameTest, BrowserClosedBeforeItsViewWasMadeNeverMakesOne) {
+  CefRefPtr<CefBrowser> browser = OpenBeforeTheFirstFrame(server_.Url(PageServer::kPageOne));
+  ASSERT_TRUE(browser);
+  ASSERT_EQ(ViewOf(browser), nullptr);
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(WaitForEvent("before close")) << ::testing::PrintToString(client_->events());
+  // Long enough for the window's first frame and the idle loop after it.
+  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(korvel::webkit::LiveWebViews(), 0);
+  EXPECT_TRUE(server_.Requests().empty());
 }
 
 enum class CloseWay { kCloseBrowser, kParentDestroyed, kEmbedderDestroysWindow };

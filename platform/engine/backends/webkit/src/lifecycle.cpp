@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "first_frame.h"
 #include "live_views.h"
 #include "shared/tasks.h"
 #include "shared/window_class.h"
@@ -58,6 +59,28 @@ CefRefPtr<WebKitBrowser> FindByWindow(HWND window) {
 }
 
 void OnBrowserWindowDestroyed(HWND window);
+
+// The GtkLayout behind an engine window, or null on another display.
+GtkWidget* AreaOf(HWND window) {
+  auto* area = static_cast<GtkWidget*>(win32::NativeWindowHandle(window));
+  return area != nullptr && GTK_IS_LAYOUT(area) ? area : nullptr;
+}
+
+void MakeView(const CefRefPtr<WebKitBrowser>& browser, GtkWidget* area, WebKitWebView* related_view) {
+  WebKitWebContext* context = SharedContext();
+  if (context == nullptr) {
+    // WebKit is missing (said once): the page stays blank, the browser works on.
+    browser->RunWaitingViewWork();
+    return;
+  }
+  WebKitWebView* view = WEBKIT_WEB_VIEW(related_view != nullptr ? webkit_web_view_new_with_related_view(related_view)
+                                                                 : webkit_web_view_new_with_context(context));
+  CountWebView(view);
+  if (!UserAgent().empty()) webkit_settings_set_user_agent(webkit_web_view_get_settings(view), UserAgent().c_str());
+  browser->AttachView(view, area);
+  ConnectViewSignals(browser);
+  browser->RunWaitingViewWork();
+}
 
 LRESULT CALLBACK BrowserWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_DESTROY) OnBrowserWindowDestroyed(window);
@@ -136,8 +159,7 @@ void OnBrowserWindowDestroyed(HWND window) {
 
 CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                      CefRefPtr<CefRequestContext> context, WebKitWebView* related_view) {
-  WebKitWebContext* web_context = SharedContext();
-  if (web_context == nullptr) return nullptr;
+  if (!ContextStarted()) return nullptr;
   if (info.parent_window && !::IsWindow(info.parent_window)) return nullptr;
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   if (!engine::EnsureWindowClass(instance, kWindowClass, &BrowserWindowProc)) return nullptr;
@@ -146,23 +168,30 @@ CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefCli
                                   info.width, info.height, info.parent_window,
                                   (info.style & WS_CHILD) ? nullptr : info.menu, instance, nullptr);
   if (!window) return nullptr;
-  auto* area = static_cast<GtkWidget*>(win32::NativeWindowHandle(window));
-  if (area == nullptr || !GTK_IS_LAYOUT(area)) {
+  GtkWidget* area = AreaOf(window);
+  if (area == nullptr) {
     // No native window to show a page in: the display is not GTK's.
     ::DestroyWindow(window);
     return nullptr;
   }
   CefRefPtr<WebKitBrowser> browser = new WebKitBrowser(NextId(), client, context);
   browser->AttachWindow(window);
-  // A popup: WebKit wants its view related to the opener's.
-  if (related_view != nullptr) browser->MarkPopup();
-  WebKitWebView* view = WEBKIT_WEB_VIEW(related_view != nullptr ? webkit_web_view_new_with_related_view(related_view)
-                                                                 : webkit_web_view_new_with_context(web_context));
-  CountWebView(view);
-  if (!UserAgent().empty()) webkit_settings_set_user_agent(webkit_web_view_get_settings(view), UserAgent().c_str());
-  browser->AttachView(view, area);
-  ConnectViewSignals(browser);
   AddLive(browser);
+  if (related_view != nullptr) {
+    // A popup: WebKit wants its view at once, related to the opener's.
+    browser->MarkPopup();
+    MakeView(browser, area, related_view);
+  } else {
+    // The window paints first; what the browser is asked meanwhile waits.
+    browser->SetViewWaiting();
+    AfterFirstFrame(area, [browser] {
+      // Closed meanwhile, or the engine has shut down.
+      if (!browser->view_waiting() || !ContextStarted()) return;
+      HWND window = browser->window();
+      GtkWidget* area = window ? AreaOf(window) : nullptr;
+      if (area != nullptr) MakeView(browser, area, nullptr);
+    });
+  }
   return browser;
 }
 

@@ -1,17 +1,22 @@
 #include "web_context.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "downloads.h"
+#include "engine_libraries.h"
 #include "proxy_switches.h"
 #include "win32/paths.h"
 
 namespace korvel::webkit {
 namespace {
 
+// Made at the first use after the engine started (so that nothing of WebKit
+// runs before the first window painted), until the engine stops.
 WebKitWebContext* g_context = nullptr;
+std::optional<engine::AppliedSettings> g_settings;
 std::string g_user_agent;
 
 std::string Trim(const std::string& text) {
@@ -59,30 +64,35 @@ WebKitWebContext* MakeContext(const std::wstring& cache_path) {
 
 }  // namespace
 
-bool StartContext(const engine::AppliedSettings& settings) {
+void StartContext(const engine::AppliedSettings& settings) {
   StopContext();
-  g_context = MakeContext(settings.cache_path);
-  if (g_context == nullptr) return false;
+  g_settings = settings;
+  g_user_agent = win32::WideToUtf8(settings.user_agent);
+}
+
+bool ContextStarted() { return g_settings.has_value(); }
+
+WebKitWebContext* SharedContext() {
+  if (g_context != nullptr || !g_settings || !EngineLibrariesLoaded()) return g_context;
+  g_context = MakeContext(g_settings->cache_path);
   ApplyProxySwitches(g_context);
   ConnectDownloads(g_context);
-  const std::vector<std::string> tags = LanguageTags(win32::WideToUtf8(settings.accept_language_list));
+  const std::vector<std::string> tags = LanguageTags(win32::WideToUtf8(g_settings->accept_language_list));
   if (!tags.empty()) {
     std::vector<const gchar*> list;
     for (const std::string& tag : tags) list.push_back(tag.c_str());
     list.push_back(nullptr);
     webkit_web_context_set_preferred_languages(g_context, list.data());
   }
-  g_user_agent = win32::WideToUtf8(settings.user_agent);
-  return true;
+  return g_context;
 }
 
 void StopContext() {
   if (g_context != nullptr) g_object_unref(g_context);
   g_context = nullptr;
+  g_settings.reset();
   g_user_agent.clear();
 }
-
-WebKitWebContext* SharedContext() { return g_context; }
 
 const std::string& UserAgent() { return g_user_agent; }
 

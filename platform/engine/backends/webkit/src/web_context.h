@@ -10,11 +10,14 @@
 
 namespace korvel::webkit {
 
-// Makes the context; false when WebKit cannot make one. UI thread.
-bool StartContext(const engine::AppliedSettings& settings);
+// Keeps the settings the context will be made with. UI thread.
+void StartContext(const engine::AppliedSettings& settings);
+// Whether the engine runs (between StartContext and StopContext).
+bool ContextStarted();
 // Lets go of the context (views still alive keep it until they go).
 void StopContext();
-// The running context, or null outside StartContext..StopContext.
+// The running context, made at the first call after StartContext; null
+// outside StartContext..StopContext or when WebKit cannot be loaded. UI thread.
 WebKitWebContext* SharedContext();
 // The user agent the settings asked for; empty for WebKit's own.
 const std::string& UserAgent();

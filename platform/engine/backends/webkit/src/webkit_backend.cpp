@@ -11,8 +11,12 @@ namespace {
 
 class WebKitBackend : public engine::EngineBackend {
  public:
-  // Called by CefInitialize: the shared context and its profile folders.
-  bool Initialize(const engine::AppliedSettings& settings) override { return StartContext(settings); }
+  // Called by CefInitialize: the settings of the shared context, which is
+  // made when the first view needs it.
+  bool Initialize(const engine::AppliedSettings& settings) override {
+    StartContext(settings);
+    return true;
+  }
 
   // Called by CefShutdown after the engine's threads stopped: closes in
   // progress finish, every browser is let go, then the context.

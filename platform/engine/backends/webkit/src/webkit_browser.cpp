@@ -131,6 +131,8 @@ void WebKitBrowser::OnAreaAllocated(GtkWidget*, GdkRectangle* allocation, gpoint
 }
 
 void WebKitBrowser::DestroyView() {
+  view_waiting_ = false;
+  waiting_view_work_.clear();
   if (view_ == nullptr) return;
   WebKitWebView* view = std::exchange(view_, nullptr);
   if (area_ != nullptr) g_signal_handlers_disconnect_by_data(area_, this);
@@ -144,14 +146,27 @@ void WebKitBrowser::DestroyView() {
 }
 
 void WebKitBrowser::OnView(std::function<void(WebKitWebView*)> work) {
-  if (CefCurrentlyOn(TID_UI)) {
-    if (view_ != nullptr) work(view_);
+  if (!CefCurrentlyOn(TID_UI)) {
+    CefRefPtr<WebKitBrowser> self(this);
+    engine::PostUi([self, work = std::move(work)]() mutable { self->OnView(std::move(work)); });
     return;
   }
-  CefRefPtr<WebKitBrowser> self(this);
-  engine::PostUi([self, work] {
-    if (self->view_ != nullptr) work(self->view_);
-  });
+  if (view_ != nullptr) {
+    work(view_);
+  } else if (view_waiting_) {
+    waiting_view_work_.push_back(std::move(work));
+  }
+}
+
+void WebKitBrowser::RunWaitingViewWork() {
+  view_waiting_ = false;
+  // Work may ask for more work, or close the browser and so drop the rest.
+  while (view_ != nullptr && !waiting_view_work_.empty()) {
+    std::function<void(WebKitWebView*)> work = std::move(waiting_view_work_.front());
+    waiting_view_work_.erase(waiting_view_work_.begin());
+    work(view_);
+  }
+  waiting_view_work_.clear();
 }
 
 // State kept for other threads.

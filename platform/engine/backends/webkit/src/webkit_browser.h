@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
@@ -65,7 +66,14 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   void AttachView(WebKitWebView* view, GtkWidget* area);
   WebKitWebView* view() { return view_; }
   // Disconnects, destroys and lets go of the view; nothing more comes from it.
+  // A view still waiting to be made never will be.
   void DestroyView();
+  // A view may be made some time after its browser (once the window showed
+  // its first frame): meanwhile the work OnView is given waits, and runs in
+  // order when RunWaitingViewWork is called after the view is attached.
+  void SetViewWaiting() { view_waiting_ = true; }
+  bool view_waiting() const { return view_waiting_; }
+  void RunWaitingViewWork();
   CefRefPtr<WebKitFrame> main_frame() { return main_frame_; }
 
   // Engine side: state the view's signals keep for other threads.
@@ -139,7 +147,8 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   bool IsBackgroundHost() override { return false; }
 
   // Runs `work` on the view now on the UI thread, else posts it there holding
-  // this browser; nothing runs once the view is gone.
+  // this browser; work for a view still to be made waits for it; nothing runs
+  // once the view is gone.
   void OnView(std::function<void(WebKitWebView*)> work);
   void SetPendingTransition(cef_transition_type_t transition);
   // How many loads the engine's API asked of the view (each sets a pending
@@ -157,6 +166,8 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   // UI thread only.
   WebKitWebView* view_ = nullptr;
   GtkWidget* area_ = nullptr;
+  bool view_waiting_ = false;
+  std::vector<std::function<void(WebKitWebView*)>> waiting_view_work_;
   bool load_failed_ = false;
   bool committed_ = false;
   bool is_popup_ = false;  // Read-only once the browser is announced.
