@@ -10,21 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/support/engine_processes.h"
 #include "gui/support/test_servers.h"
 #include "program_fixture.h"
 
 namespace {
 
+using korvel::testing::EngineProcessesOf;
 using korvel::testing::Eventually;
 using korvel::testing::kBandHeight;
 using korvel::testing::kCaptionHeight;
 using korvel::testing::KorvelDesktopTest;
+using korvel::testing::ProcessEnded;
 using korvel::testing::SaveScreenshot;
 using korvel::testing::TempDir;
 using korvel::testing::TestServers;
@@ -33,37 +33,6 @@ using korvel::testing::XGeometry;
 // The colour the test servers' start page is filled with.
 constexpr std::uint32_t kStartPageColour = 0x0F766E;
 constexpr std::uint32_t kBandColour = 0xE2E8F0;
-
-// The engine's own processes: children of `parent` named WebKit….
-std::vector<pid_t> EngineProcessesOf(pid_t parent) {
-  std::vector<pid_t> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (comm) state ppid ...: the command may hold spaces, so read after ')'.
-    const std::string::size_type open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    const std::string command = line.substr(open + 1, close - open - 1);
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent && command.rfind("WebKit", 0) == 0) found.push_back(std::stoi(name));
-  }
-  return found;
-}
-
-// Gone, or a zombie nobody will ask about (its parent ended).
-bool ProcessEnded(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const std::string::size_type close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 // Whether any pixel of the area is darker than every channel's `limit`.
 bool AnyDarkPixel(const std::vector<std::uint32_t>& pixels, std::uint32_t limit) {

@@ -12,6 +12,7 @@
 
 #include "gui/support/pump.h"
 #include "input_client.h"
+#include "page_scripting.h"
 #include "webkit_fixture.h"
 
 namespace korvel::testing {
@@ -42,55 +43,9 @@ class InputTest : public WebKitBrowserTest {
     return view_;
   }
 
-  // Runs `script` in the page and answers its value as text.
-  std::string Eval(const std::string& script) {
-    struct Answer {
-      bool done = false;
-      std::string text;
-    } answer;
-    webkit_web_view_evaluate_javascript(
-        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* answer = static_cast<Answer*>(data);
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          if (value != nullptr) {
-            gchar* text = jsc_value_to_string(value);
-            answer->text = text;
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            answer->text = std::string("error: ") + (error != nullptr ? error->message : "");
-          }
-          if (error != nullptr) g_error_free(error);
-          answer->done = true;
-        },
-        &answer);
-    if (!PumpUntil([&] { return answer.done; }, kPatience)) return "no answer";
-    return answer.text;
-  }
+  std::string Eval(const std::string& script) { return Evaluate(view_, script); }
 
-  // Types a key into the view's window as GDK delivers it. Each key gets a
-  // time of its own, as keys from the X server have.
-  void Key(guint keyval, guint state, GdkEventType type) {
-    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
-    GdkDisplay* display = gtk_widget_get_display(toplevel);
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(toplevel)));
-    event->key.time = ++key_time_;
-    event->key.state = state;
-    event->key.keyval = keyval;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0) {
-      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-      event->key.group = static_cast<guint8>(keys[0].group);
-    }
-    g_free(keys);
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
+  void Key(guint keyval, guint state, GdkEventType type) { SendKey(view_, keyval, state, type, ++key_time_); }
 
   void Type(guint keyval, guint state = 0) {
     Key(keyval, state, GDK_KEY_PRESS);

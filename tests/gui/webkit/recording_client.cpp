@@ -60,4 +60,8 @@ void RecordingClient::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& titl
   events_.push_back("title " + title.ToString());
 }
 
+void RecordingClient::OnFullscreenModeChange(CefRefPtr<CefBrowser>, bool fullscreen) {
+  events_.push_back(std::string("fullscreen ") + (fullscreen ? "1" : "0"));
+}
+
 }  // namespace korvel::testing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include/cef_client.h"
@@ -26,6 +27,8 @@ class RecordingClient : public CefClient,
   // The events starting with `prefix`.
   std::vector<std::string> WithPrefix(const std::string& prefix) const;
   void Clear() { events_.clear(); }
+  // Adds an event of a handler a test client adds.
+  void Record(std::string event) { events_.push_back(std::move(event)); }
   CefRefPtr<CefBrowser> browser() const { return browser_; }
   const std::vector<cef_transition_type_t>& transitions() const { return transitions_; }
 
@@ -51,6 +54,7 @@ class RecordingClient : public CefClient,
   // CefDisplayHandler:
   void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+  void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) override;
 
  private:
   std::vector<std::string> events_;

@@ -18,6 +18,7 @@
 #include "input_signals.h"
 #include "net_errors.h"
 #include "navigation_policy.h"
+#include "page_events.h"
 
 namespace korvel::webkit {
 namespace {
@@ -173,6 +174,7 @@ void ConnectViewSignals(const CefRefPtr<WebKitBrowser>& browser) {
   ConnectCertificateSignals(browser);
   ConnectAuthenticationSignals(browser);
   ConnectMenusSignals(browser);
+  ConnectPageEventSignals(browser);
 }
 
 }  // namespace korvel::webkit

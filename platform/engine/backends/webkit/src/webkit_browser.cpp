@@ -7,6 +7,31 @@
 #include "windows.h"
 
 namespace korvel::webkit {
+namespace {
+
+// How long WebKit may still work on a view after it left fullscreen. Closing
+// it sooner makes WebKit crash on a timer of its own.
+constexpr std::chrono::milliseconds kFullscreenSettling{3000};
+
+// Where retired views wait: a window of their own, never shown.
+GtkWidget* RetiredViews() {
+  static GtkWidget* holder = [] {
+    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window), fixed);
+    gtk_widget_show_all(window);
+    return fixed;
+  }();
+  return holder;
+}
+
+gboolean DestroyRetiredView(gpointer view) {
+  gtk_widget_destroy(GTK_WIDGET(view));
+  g_object_unref(view);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
 
 WebKitBrowser::WebKitBrowser(int id, CefRefPtr<CefClient> client, CefRefPtr<CefRequestContext> context)
     : id_(id), context_(std::move(context)), client_(std::move(client)) {
@@ -130,6 +155,11 @@ void WebKitBrowser::OnAreaAllocated(GtkWidget*, GdkRectangle* allocation, gpoint
   gtk_widget_size_allocate(GTK_WIDGET(browser->view_), &child);
 }
 
+void WebKitBrowser::NoteFullscreenChange(bool fullscreen) {
+  fullscreen_ = fullscreen;
+  if (!fullscreen) fullscreen_left_ = std::chrono::steady_clock::now();
+}
+
 void WebKitBrowser::DestroyView() {
   view_waiting_ = false;
   waiting_view_work_.clear();
@@ -140,8 +170,17 @@ void WebKitBrowser::DestroyView() {
   g_signal_handlers_disconnect_by_data(view, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
   webkit_web_view_stop_loading(view);
-  gtk_widget_destroy(GTK_WIDGET(view));
-  g_object_unref(view);
+  if (fullscreen_ || std::chrono::steady_clock::now() - fullscreen_left_ < kFullscreenSettling) {
+    // Out of the window now (which may be going), destroyed later.
+    if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view))) {
+      gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view));
+    }
+    gtk_fixed_put(GTK_FIXED(RetiredViews()), GTK_WIDGET(view), 0, 0);
+    g_timeout_add(static_cast<guint>(kFullscreenSettling.count()), &DestroyRetiredView, view);
+  } else {
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+  }
   SetCachedLoading(false, false, false);
 }
 

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,9 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   void SetViewWaiting() { view_waiting_ = true; }
   bool view_waiting() const { return view_waiting_; }
   void RunWaitingViewWork();
+  // WebKit's fullscreen transitions outlive the page's signals: a view that
+  // entered fullscreen lately is destroyed only once they have settled.
+  void NoteFullscreenChange(bool fullscreen);
   CefRefPtr<WebKitFrame> main_frame() { return main_frame_; }
 
   // Engine side: state the view's signals keep for other threads.
@@ -167,6 +171,8 @@ class WebKitBrowser : public CefBrowser, public CefBrowserHost {
   WebKitWebView* view_ = nullptr;
   GtkWidget* area_ = nullptr;
   bool view_waiting_ = false;
+  bool fullscreen_ = false;
+  std::chrono::steady_clock::time_point fullscreen_left_;
   std::vector<std::function<void(WebKitWebView*)>> waiting_view_work_;
   bool load_failed_ = false;
   bool committed_ = false;
