@@ -1,15 +1,14 @@
 // GIO offers no serial number and only flattened names, so the DER is read
-// with GnuTLS (which GIO's own TLS backend is built on) for the fields the
-// engine reports one by one.
+// with GnuTLS (which GIO's own TLS backend is built on, opened on first use)
+// for the fields the engine reports one by one.
 #include "x509_certificate.h"
-
-#include <gnutls/x509.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/certificates.h"
+#include "gnutls_library.h"
 
 namespace korvel::webkit {
 namespace {
@@ -31,17 +30,17 @@ using DnReader = int (*)(gnutls_x509_crt_t, const char*, unsigned, unsigned, voi
 
 class ParsedCertificate {
  public:
-  explicit ParsedCertificate(const std::string& der) {
-    if (gnutls_x509_crt_init(&crt_) != GNUTLS_E_SUCCESS) {
+  ParsedCertificate(const GnuTlsFunctions& gnutls, const std::string& der) : gnutls_(gnutls) {
+    if (gnutls_.crt_init(&crt_) != GNUTLS_E_SUCCESS) {
       crt_ = nullptr;
       return;
     }
     gnutls_datum_t datum{reinterpret_cast<unsigned char*>(const_cast<char*>(der.data())),
                          static_cast<unsigned>(der.size())};
-    parsed_ = gnutls_x509_crt_import(crt_, &datum, GNUTLS_X509_FMT_DER) == GNUTLS_E_SUCCESS;
+    parsed_ = gnutls_.crt_import(crt_, &datum, GNUTLS_X509_FMT_DER) == GNUTLS_E_SUCCESS;
   }
   ~ParsedCertificate() {
-    if (crt_ != nullptr) gnutls_x509_crt_deinit(crt_);
+    if (crt_ != nullptr) gnutls_.crt_deinit(crt_);
   }
   ParsedCertificate(const ParsedCertificate&) = delete;
   ParsedCertificate& operator=(const ParsedCertificate&) = delete;
@@ -50,6 +49,7 @@ class ParsedCertificate {
   gnutls_x509_crt_t get() const { return crt_; }
 
  private:
+  const GnuTlsFunctions& gnutls_;
   gnutls_x509_crt_t crt_ = nullptr;
   bool parsed_ = false;
 };
@@ -88,13 +88,13 @@ engine::PrincipalFields Principal(gnutls_x509_crt_t crt, DnReader read) {
   return fields;
 }
 
-std::optional<std::string> Serial(gnutls_x509_crt_t crt) {
+std::optional<std::string> Serial(const GnuTlsFunctions& gnutls, gnutls_x509_crt_t crt) {
   size_t size = 0;
-  if (gnutls_x509_crt_get_serial(crt, nullptr, &size) != GNUTLS_E_SHORT_MEMORY_BUFFER || size == 0) {
+  if (gnutls.crt_get_serial(crt, nullptr, &size) != GNUTLS_E_SHORT_MEMORY_BUFFER || size == 0) {
     return std::nullopt;
   }
   std::string serial(size, '\0');
-  if (gnutls_x509_crt_get_serial(crt, serial.data(), &size) != GNUTLS_E_SUCCESS) return std::nullopt;
+  if (gnutls.crt_get_serial(crt, serial.data(), &size) != GNUTLS_E_SUCCESS) return std::nullopt;
   serial.resize(size);
   return serial;
 }
@@ -126,14 +126,15 @@ CefRefPtr<CefX509Certificate> CertificateFromTls(GTlsCertificate* certificate) {
   engine::CertificateFields fields;
   fields.der = Der(certificate);
   fields.pem = Pem(certificate);
-  if (fields.der) {
-    const ParsedCertificate parsed(*fields.der);
+  const GnuTlsFunctions* gnutls = GnuTls();
+  if (fields.der && gnutls != nullptr) {
+    const ParsedCertificate parsed(*gnutls, *fields.der);
     if (parsed.ok()) {
-      fields.subject = Principal(parsed.get(), &gnutls_x509_crt_get_dn_by_oid);
-      fields.issuer = Principal(parsed.get(), &gnutls_x509_crt_get_issuer_dn_by_oid);
-      fields.serial_number = Serial(parsed.get());
-      fields.valid_start = TimeOf(gnutls_x509_crt_get_activation_time(parsed.get()));
-      fields.valid_expiry = TimeOf(gnutls_x509_crt_get_expiration_time(parsed.get()));
+      fields.subject = Principal(parsed.get(), gnutls->crt_get_dn_by_oid);
+      fields.issuer = Principal(parsed.get(), gnutls->crt_get_issuer_dn_by_oid);
+      fields.serial_number = Serial(*gnutls, parsed.get());
+      fields.valid_start = TimeOf(gnutls->crt_get_activation_time(parsed.get()));
+      fields.valid_expiry = TimeOf(gnutls->crt_get_expiration_time(parsed.get()));
     }
   }
   GTlsCertificate* issuer = g_tls_certificate_get_issuer(certificate);
