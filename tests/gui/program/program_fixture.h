@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "gui/support/desktop.h"
 #include "gui/support/glib_loop.h"
 #include "gui/support/screenshot.h"
 #include "gui/support/status_notifier_watcher.h"
@@ -45,10 +46,7 @@ class KorvelDesktopTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(x_.connected()) << "no display: run through scripts/gui-session";
     ASSERT_TRUE(install_.Ready());
-    // The engine and the desktop libraries write caches under these.
-    ::setenv("HOME", home_.path().c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    UseHomeFolder(home_.path());
     ::unsetenv("KORVEL_HEADLESS");
     WriteSettings();
     BeforeStart();

@@ -29,9 +29,7 @@ bool RegisterHostClass() {
 // Prepares the process once, however many suites share the fixture: the
 // display is opened a single time. Answers why it could not, or nothing.
 std::string PrepareDesktop() {
-  ::setenv("HOME", Home().path().c_str(), 1);
-  ::setenv("XDG_CACHE_HOME", (Home() / "cache").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (Home() / "data").c_str(), 1);
+  UseHomeFolder(Home().path());
   // The accessibility bus would outlive the test holding its pipes.
   ::setenv("NO_AT_BRIDGE", "1", 1);
   ::setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent", 1);
