@@ -301,15 +301,19 @@ class WebServer(QuietServerMixin, socketserver.ThreadingMixIn, http.server.HTTPS
             request.close()
 
 
-class WebHandler(http.server.BaseHTTPRequestHandler):
+class QuietHandler(http.server.BaseHTTPRequestHandler):
+    """Speaks HTTP/1.1, names itself only by server_version, logs nothing."""
     protocol_version = "HTTP/1.1"
-    server_version = "KorvelTestServer/1"
 
     def version_string(self):
         return self.server_version
 
     def log_message(self, format, *args):
         pass
+
+
+class WebHandler(QuietHandler):
+    server_version = "KorvelTestServer/1"
 
     def do_GET(self):
         self.route(send_body=True)
@@ -480,15 +484,8 @@ HOP_BY_HOP = {"proxy-authorization", "proxy-connection", "connection", "keep-ali
               "trailer", "upgrade"}
 
 
-class ProxyHandler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class ProxyHandler(QuietHandler):
     server_version = "KorvelTestProxy/1"
-
-    def version_string(self):
-        return self.server_version
-
-    def log_message(self, format, *args):
-        pass
 
     def refuse(self, status, title, headers=()):
         body = html_page(title, "<h1>%s</h1>" % html.escape(title))
