@@ -422,6 +422,14 @@ class WebHandler(QuietHandler):
                 return self.bad_request("uri must be a non-script URI", send_body)
             body = '<a id="link" href="%s" style="%s">%s</a>' % (html.escape(uri), FILL, html.escape(uri))
             self.page("Scheme link", body, send_body=send_body)
+        elif path == "/with-script":
+            # A page with a script of its own and one it loads; the inline one
+            # tells the console how often the loaded one ran.
+            self.page("With script", '<script>console.error("script runs: " + (window.scriptRuns || 0));</script>',
+                      head='<script src="/script.js"></script>', send_body=send_body)
+        elif path == "/script.js":
+            self.answer(200, b"window.scriptRuns = (window.scriptRuns || 0) + 1;\n", "text/javascript",
+                        send_body=send_body)
         elif path == "/echo-headers":
             seen = {}
             for name, value in self.headers.items():

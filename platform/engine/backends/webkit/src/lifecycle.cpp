@@ -7,6 +7,7 @@
 
 #include "first_frame.h"
 #include "live_views.h"
+#include "page_registry.h"
 #include "shared/tasks.h"
 #include "shared/window_class.h"
 #include "view_signals.h"
@@ -76,6 +77,7 @@ void MakeView(const CefRefPtr<WebKitBrowser>& browser, GtkWidget* area, WebKitWe
   WebKitWebView* view = WEBKIT_WEB_VIEW(related_view != nullptr ? webkit_web_view_new_with_related_view(related_view)
                                                                  : webkit_web_view_new_with_context(context));
   CountWebView(view);
+  RegisterPage(webkit_web_view_get_page_id(view), browser);
   if (!UserAgent().empty()) webkit_settings_set_user_agent(webkit_web_view_get_settings(view), UserAgent().c_str());
   browser->AttachView(view, area);
   ConnectViewSignals(browser);

@@ -1,5 +1,7 @@
 #include "page_events.h"
 
+#include "hooks_wire.h"
+
 namespace korvel::webkit {
 namespace {
 
@@ -32,20 +34,46 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
 
 // WebKit then makes the window holding the view fullscreen (or restores it):
 // the handler hears of it first, as the page asked.
-gboolean OnEnterFullscreen(WebKitWebView*, gpointer data) {
-  Of(data)->NoteFullscreenChange(true);
-  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(Of(data))) {
-    handler->OnFullscreenModeChange(Of(data), true);
+gboolean NoteFullscreen(WebKitBrowser* browser, bool fullscreen) {
+  browser->NoteFullscreenChange(fullscreen);
+  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(browser)) {
+    handler->OnFullscreenModeChange(browser, fullscreen);
   }
   return FALSE;
 }
 
-gboolean OnLeaveFullscreen(WebKitWebView*, gpointer data) {
-  Of(data)->NoteFullscreenChange(false);
-  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(Of(data))) {
-    handler->OnFullscreenModeChange(Of(data), false);
+gboolean OnEnterFullscreen(WebKitWebView*, gpointer data) { return NoteFullscreen(Of(data), true); }
+
+gboolean OnLeaveFullscreen(WebKitWebView*, gpointer data) { return NoteFullscreen(Of(data), false); }
+
+cef_log_severity_t SeverityOf(guint32 level) {
+  switch (level) {
+    case wire::kConsoleDebug:
+      return LOGSEVERITY_DEBUG;
+    case wire::kConsoleWarning:
+      return LOGSEVERITY_WARNING;
+    case wire::kConsoleError:
+      return LOGSEVERITY_ERROR;
+    default:
+      return LOGSEVERITY_INFO;
   }
-  return FALSE;
+}
+
+// The page's console messages come from the program's extension in the web
+// process; nothing else of it is trusted to name this message.
+gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), wire::kConsoleMessageName) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ussu)"))) return TRUE;
+  guint32 level = 0;
+  const gchar* text = nullptr;
+  const gchar* source = nullptr;
+  guint32 line = 0;
+  g_variant_get(parameters, "(u&s&su)", &level, &text, &source, &line);
+  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(Of(data))) {
+    handler->OnConsoleMessage(Of(data), SeverityOf(level), text, source, static_cast<int>(line));
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -56,6 +84,7 @@ void ConnectPageEventSignals(const CefRefPtr<WebKitBrowser>& browser) {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&OnWebProcessTerminated), data);
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(&OnEnterFullscreen), data);
   g_signal_connect(view, "leave-fullscreen", G_CALLBACK(&OnLeaveFullscreen), data);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(&OnUserMessage), data);
 }
 
 }  // namespace korvel::webkit

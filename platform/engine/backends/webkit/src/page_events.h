@@ -1,5 +1,5 @@
 // What a page does to its surroundings: its web process ending, entering and
-// leaving fullscreen.
+// leaving fullscreen, writing to its console.
 #pragma once
 
 #include "webkit_browser.h"

@@ -8,6 +8,7 @@
 #include "downloads.h"
 #include "engine_libraries.h"
 #include "proxy_switches.h"
+#include "web_extension.h"
 #include "win32/paths.h"
 
 namespace korvel::webkit {
@@ -75,6 +76,7 @@ bool ContextStarted() { return g_settings.has_value(); }
 WebKitWebContext* SharedContext() {
   if (g_context != nullptr || !g_settings || !EngineLibrariesLoaded()) return g_context;
   g_context = MakeContext(g_settings->cache_path);
+  LoadWebExtension(g_context);
   ApplyProxySwitches(g_context);
   ConnectDownloads(g_context);
   const std::vector<std::string> tags = LanguageTags(win32::WideToUtf8(g_settings->accept_language_list));
@@ -88,6 +90,7 @@ WebKitWebContext* SharedContext() {
 }
 
 void StopContext() {
+  UnloadWebExtension();
   if (g_context != nullptr) g_object_unref(g_context);
   g_context = nullptr;
   g_settings.reset();

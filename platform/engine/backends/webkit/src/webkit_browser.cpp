@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "page_registry.h"
 #include "shared/tasks.h"
 #include "windows.h"
 
@@ -165,6 +166,7 @@ void WebKitBrowser::DestroyView() {
   waiting_view_work_.clear();
   if (view_ == nullptr) return;
   WebKitWebView* view = std::exchange(view_, nullptr);
+  ForgetPage(webkit_web_view_get_page_id(view));
   if (area_ != nullptr) g_signal_handlers_disconnect_by_data(area_, this);
   area_ = nullptr;
   g_signal_handlers_disconnect_by_data(view, this);

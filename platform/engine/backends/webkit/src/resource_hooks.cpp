@@ -1,0 +1,121 @@
+#include "resource_hooks.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "page_registry.h"
+#include "shared/callbacks.h"
+#include "shared/rendezvous.h"
+#include "shared/request_impl.h"
+#include "shared/tasks.h"
+#include "shared/urls.h"
+
+namespace korvel::webkit {
+namespace {
+
+// One request on its way through the hooks; IO thread.
+struct HookedRequest {
+  CefRefPtr<WebKitBrowser> browser;
+  CefRefPtr<CefFrame> frame;
+  CefRefPtr<engine::RequestImpl> request;
+  CefRefPtr<CefResourceRequestHandler> hooks;
+  HooksReply reply;
+};
+
+wire::Answer Unchanged(const wire::Request& request) { return {false, request.url, request.headers}; }
+
+wire::Answer Cancelled() { return {true, {}, {}}; }
+
+// The request as the hooks left it.
+wire::Answer Sent(CefRequest& request) {
+  wire::Answer answer;
+  answer.url = request.GetURL().ToString();
+  CefRequest::HeaderMap headers;
+  request.GetHeaderMap(headers);
+  for (const auto& [name, value] : headers) answer.headers.emplace_back(name.ToString(), value.ToString());
+  return answer;
+}
+
+void SayOnce(std::atomic<bool>& said, const char* text) {
+  if (!said.exchange(true)) std::fprintf(stderr, "korvel: %s\n", text);
+}
+
+void AfterBeforeLoad(const std::shared_ptr<HookedRequest>& hooked, bool allow) {
+  if (!allow || !hooked->browser->IsAlive()) {
+    hooked->reply(Cancelled());
+    return;
+  }
+  CefRefPtr<CefResourceHandler> handler =
+      hooked->hooks->GetResourceHandler(hooked->browser.get(), hooked->frame, hooked->request.get());
+  if (handler) {
+    static std::atomic<bool> said{false};
+    SayOnce(said, "resource handlers are not served on WebKit yet; their requests go to the network");
+    handler->Cancel();
+  }
+  hooked->reply(Sent(*hooked->request));
+}
+
+void RunHooks(const wire::Request& asked, HooksReply reply) {
+  CefRefPtr<WebKitBrowser> browser = BrowserOfPage(asked.page_id);
+  CefRefPtr<CefClient> client = browser ? browser->client() : nullptr;
+  CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
+  if (browser && !browser->IsAlive()) {
+    // Its page is closing.
+    reply(Cancelled());
+    return;
+  }
+  if (!handler) {
+    reply(Unchanged(asked));
+    return;
+  }
+  auto hooked = std::make_shared<HookedRequest>();
+  hooked->browser = browser;
+  hooked->frame = browser->main_frame().get();
+  hooked->request = new engine::RequestImpl();
+  hooked->request->SetURL(asked.url);
+  hooked->request->SetMethod(asked.method);
+  CefRequest::HeaderMap headers;
+  for (const auto& [name, value] : asked.headers) headers.emplace(name, value);
+  hooked->request->SetHeaderMap(headers);
+  hooked->reply = std::move(reply);
+  // The web process tells the page's own document from other requests only
+  // by its address being the page's.
+  const bool is_navigation = asked.url == asked.page_url;
+  bool disable_default_handling = false;
+  hooked->hooks = handler->GetResourceRequestHandler(browser.get(), hooked->frame, hooked->request.get(),
+                                                     is_navigation, /*is_download=*/false,
+                                                     engine::OriginOf(asked.page_url), disable_default_handling);
+  if (!hooked->hooks) {
+    // Nothing may serve it: default handling is all there is.
+    hooked->reply(disable_default_handling ? Cancelled() : Sent(*hooked->request));
+    return;
+  }
+  auto meeting = engine::Rendezvous<bool>::Make([hooked](bool allow) {
+    if (!engine::PostIo([hooked, allow] { AfterBeforeLoad(hooked, allow); })) hooked->reply(Cancelled());
+  });
+  CefRefPtr<CefRequestCallback> callback =
+      new engine::RequestCallbackImpl([meeting](bool allow) { meeting->Answer(allow); });
+  const cef_return_value_t verdict =
+      hooked->hooks->OnBeforeResourceLoad(browser.get(), hooked->frame, hooked->request.get(), callback);
+  // `callback` goes after the meeting learnt the verdict: dropped unanswered
+  // then, it refuses.
+  if (verdict == RV_CONTINUE_ASYNC) {
+    meeting->Returned(/*waits=*/true, false);
+    return;
+  }
+  meeting->Abandon();
+  AfterBeforeLoad(hooked, verdict == RV_CONTINUE);
+}
+
+}  // namespace
+
+void AskResourceHooks(wire::Request request, HooksReply reply) {
+  auto shared_reply = std::make_shared<HooksReply>(std::move(reply));
+  const bool posted = engine::PostIo([request = std::move(request), shared_reply] { RunHooks(request, *shared_reply); });
+  // The engine is stopping: its pages are going.
+  if (!posted) (*shared_reply)(Cancelled());
+}
+
+}  // namespace korvel::webkit

@@ -1,0 +1,212 @@
+// Every request a page sends passes the resource hooks on the IO thread,
+// through the real engine: what the hooks decide (cancel, change, answer
+// later) is what reaches the test servers, and the page's console messages
+// reach the display handler.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "auth_fixture.h"
+#include "include/cef_task.h"
+#include "gui/support/pump.h"
+#include "page_scripting.h"
+
+namespace korvel::testing {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return !part.empty() && text.find(part) != std::string::npos;
+}
+
+class HooksClient : public RecordingClient, public CefRequestHandler, public CefResourceRequestHandler {
+ public:
+  enum class Verdict { kContinue, kCancel, kContinueLater, kCancelLater };
+
+  // What OnBeforeResourceLoad does with URLs containing `part`.
+  void Decide(const std::string& part, Verdict verdict) {
+    decide_for_ = part;
+    verdict_ = verdict;
+  }
+  // OnBeforeResourceLoad adds `name: value` to requests for URLs containing `part`.
+  void AddHeaderFor(const std::string& part, const std::string& name, const std::string& value) {
+    header_for_ = part;
+    header_ = {name, value};
+  }
+  // OnBeforeResourceLoad sends requests for URLs containing `part` to `url`.
+  void RedirectFor(const std::string& part, const std::string& url) {
+    redirect_for_ = part;
+    redirect_to_ = url;
+  }
+
+  // Lines such as "hooks <url> navigation=1 @io"; any thread.
+  std::vector<std::string> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+  std::vector<std::string> AskedAbout(const std::string& url) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : asked()) {
+      if (line.find(" " + url + " ") != std::string::npos || line.ends_with(" " + url)) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // CefClient:
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+
+  // CefDisplayHandler:
+  bool OnConsoleMessage(CefRefPtr<CefBrowser>, cef_log_severity_t level, const CefString& message,
+                        const CefString& source, int line) override {
+    Record("console " + std::to_string(level) + " " + message.ToString() + " @" + source.ToString() + ":" +
+           std::to_string(line) + Thread());
+    return false;
+  }
+
+  // CefRequestHandler:
+  CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                                 CefRefPtr<CefRequest> request, bool is_navigation,
+                                                                 bool, const CefString&, bool&) override {
+    Ask("hooks " + request->GetURL().ToString() + " navigation=" + (is_navigation ? "1" : "0") + Thread());
+    return this;
+  }
+
+  // CefResourceRequestHandler:
+  cef_return_value_t OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request,
+                                          CefRefPtr<CefRequestCallback> callback) override {
+    const std::string url = request->GetURL().ToString();
+    Ask("before " + url + Thread());
+    if (Contains(url, header_for_)) request->SetHeaderByName(header_.first, header_.second, true);
+    if (Contains(url, redirect_for_)) request->SetURL(redirect_to_);
+    if (!Contains(url, decide_for_)) return RV_CONTINUE;
+    switch (verdict_) {
+      case Verdict::kContinue:
+        return RV_CONTINUE;
+      case Verdict::kCancel:
+        return RV_CANCEL;
+      case Verdict::kContinueLater:
+      case Verdict::kCancelLater:
+        // From another thread, after the hook returned.
+        std::thread([callback, allow = verdict_ == Verdict::kContinueLater] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          callback->Continue(allow);
+        }).detach();
+        return RV_CONTINUE_ASYNC;
+    }
+    return RV_CONTINUE;
+  }
+
+  CefRefPtr<CefResourceHandler> GetResourceHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                   CefRefPtr<CefRequest> request) override {
+    Ask("handler " + request->GetURL().ToString() + Thread());
+    return nullptr;
+  }
+
+  IMPLEMENT_REFCOUNTING(HooksClient);
+
+ private:
+  static std::string Thread() {
+    if (CefCurrentlyOn(TID_IO)) return " @io";
+    return CefCurrentlyOn(TID_UI) ? " @ui" : " @other";
+  }
+
+  void Ask(std::string line) {
+    std::lock_guard lock(mutex_);
+    asked_.push_back(std::move(line));
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<std::string> asked_;
+  std::string decide_for_;
+  Verdict verdict_ = Verdict::kContinue;
+  std::string header_for_;
+  std::pair<std::string, std::string> header_;
+  std::string redirect_for_;
+  std::string redirect_to_;
+};
+
+// The test servers of the authentication tests serve the pages here too.
+class ResourceHooksTest : public AuthTest {
+ protected:
+  void SetUp() override {
+    AuthTest::SetUp();
+    client_ = hooks_;
+  }
+
+  WebKitWebView* View() { return WEBKIT_WEB_VIEW(ViewOf(client_->browser())); }
+  std::string Url(const std::string& path) const { return servers().Url("http", path); }
+
+  CefRefPtr<HooksClient> hooks_ = new HooksClient();
+};
+
+TEST_F(ResourceHooksTest, EveryRequestPassesTheThreeHooksOnTheIoThread) {
+  ASSERT_TRUE(Open(Url("/with-script")));
+  ASSERT_TRUE(WaitForViewTitle("With script"));
+  EXPECT_EQ(Evaluate(View(), "String(window.scriptRuns)"), "1");
+  const std::vector<std::string> page = {"hooks " + Url("/with-script") + " navigation=1 @io",
+                                         "before " + Url("/with-script") + " @io",
+                                         "handler " + Url("/with-script") + " @io"};
+  EXPECT_EQ(hooks_->AskedAbout(Url("/with-script")), page) << ::testing::PrintToString(hooks_->asked());
+  const std::vector<std::string> script = {"hooks " + Url("/script.js") + " navigation=0 @io",
+                                           "before " + Url("/script.js") + " @io",
+                                           "handler " + Url("/script.js") + " @io"};
+  EXPECT_EQ(hooks_->AskedAbout(Url("/script.js")), script) << ::testing::PrintToString(hooks_->asked());
+}
+
+struct VerdictCase {
+  const char* name;
+  HooksClient::Verdict verdict;
+  const char* script_runs;
+};
+
+class ResourceHooksVerdictTest : public ResourceHooksTest, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(ResourceHooksVerdictTest, DecidesWhetherTheScriptLoads) {
+  hooks_->Decide("/script.js", GetParam().verdict);
+  ASSERT_TRUE(Open(Url("/with-script")));
+  ASSERT_TRUE(WaitForViewTitle("With script"));
+  EXPECT_EQ(Evaluate(View(), "String(window.scriptRuns)"), GetParam().script_runs);
+  // A cancelled request never asks who serves it.
+  const bool served = std::string(GetParam().script_runs) == "1";
+  EXPECT_EQ(hooks_->AskedAbout(Url("/script.js")).size(), served ? 3u : 2u)
+      << ::testing::PrintToString(hooks_->asked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, ResourceHooksVerdictTest,
+    ::testing::Values(VerdictCase{"Continue", HooksClient::Verdict::kContinue, "1"},
+                      VerdictCase{"Cancel", HooksClient::Verdict::kCancel, "undefined"},
+                      VerdictCase{"ContinueLater", HooksClient::Verdict::kContinueLater, "1"},
+                      VerdictCase{"CancelLater", HooksClient::Verdict::kCancelLater, "undefined"}),
+    [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
+
+TEST_F(ResourceHooksTest, HeaderAddedByTheHookReachesTheServer) {
+  hooks_->AddHeaderFor("/echo-headers", "X-Korvel-Hooked", "yes");
+  ASSERT_TRUE(Open(Url("/echo-headers")));
+  ASSERT_TRUE(PumpUntil([&] { return Contains(Evaluate(View(), "document.body.innerText"), "X-Korvel-Hooked"); },
+                        kPatience))
+      << Evaluate(View(), "document.body.innerText");
+  EXPECT_TRUE(Contains(Evaluate(View(), "document.body.innerText"), "\"yes\""));
+}
+
+TEST_F(ResourceHooksTest, AddressChangedByTheHookIsWhatLoads) {
+  hooks_->RedirectFor("/page?title=Asked", Url("/page?title=Changed"));
+  ASSERT_TRUE(Open(Url("/page?title=Asked")));
+  EXPECT_TRUE(WaitForViewTitle("Changed")) << ViewTitle();
+}
+
+TEST_F(ResourceHooksTest, ConsoleMessagesReachTheDisplayHandler) {
+  ASSERT_TRUE(Open(Url("/with-script")));
+  ASSERT_TRUE(WaitForViewTitle("With script"));
+  const std::string expected =
+      "console " + std::to_string(LOGSEVERITY_ERROR) + " script runs: 1 @" + Url("/with-script") + ":";
+  ASSERT_TRUE(PumpUntil([&] { return !client_->WithPrefix(expected).empty(); }, kPatience))
+      << ::testing::PrintToString(client_->events());
+  EXPECT_TRUE(client_->WithPrefix(expected).front().ends_with(" @ui"));
+}
+
+}  // namespace
+}  // namespace korvel::testing
