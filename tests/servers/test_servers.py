@@ -427,6 +427,10 @@ class WebHandler(QuietHandler):
             # tells the console how often the loaded one ran.
             self.page("With script", '<script>console.error("script runs: " + (window.scriptRuns || 0));</script>',
                       head='<script src="/script.js"></script>', send_body=send_body)
+        elif path == "/with-icons":
+            self.page("With icons", "<h1>With icons</h1>",
+                      head='<link rel="icon" href="/icon.png"><link rel="stylesheet" href="/none.css">'
+                           '<link rel="Shortcut Icon" href="/shortcut.ico">', send_body=send_body)
         elif path == "/script.js":
             self.answer(200, b"window.scriptRuns = (window.scriptRuns || 0) + 1;\n", "text/javascript",
                         send_body=send_body)

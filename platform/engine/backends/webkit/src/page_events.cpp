@@ -1,5 +1,7 @@
 #include "page_events.h"
 
+#include <vector>
+
 #include "hooks_wire.h"
 
 namespace korvel::webkit {
@@ -59,19 +61,40 @@ cef_log_severity_t SeverityOf(guint32 level) {
   }
 }
 
-// The page's console messages come from the program's extension in the web
-// process; nothing else of it is trusted to name this message.
-gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-  if (g_strcmp0(webkit_user_message_get_name(message), wire::kConsoleMessageName) != 0) return FALSE;
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ussu)"))) return TRUE;
+void ReportConsoleMessage(WebKitBrowser* browser, GVariant* parameters) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ussu)"))) return;
   guint32 level = 0;
   const gchar* text = nullptr;
   const gchar* source = nullptr;
   guint32 line = 0;
   g_variant_get(parameters, "(u&s&su)", &level, &text, &source, &line);
-  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(Of(data))) {
-    handler->OnConsoleMessage(Of(data), SeverityOf(level), text, source, static_cast<int>(line));
+  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(browser)) {
+    handler->OnConsoleMessage(browser, SeverityOf(level), text, source, static_cast<int>(line));
+  }
+}
+
+void ReportIcons(WebKitBrowser* browser, GVariant* parameters) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("as"))) return;
+  std::vector<CefString> icons;
+  GVariantIter iter;
+  g_variant_iter_init(&iter, parameters);
+  const gchar* icon = nullptr;
+  while (g_variant_iter_next(&iter, "&s", &icon)) icons.emplace_back(icon);
+  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(browser)) handler->OnFaviconURLChange(browser, icons);
+}
+
+// From the program's extension in the page's web process. That process runs
+// the page, so what it sends is checked like any outside input.
+gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  const gchar* name = webkit_user_message_get_name(message);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (parameters == nullptr) return FALSE;
+  if (g_strcmp0(name, wire::kConsoleMessageName) == 0) {
+    ReportConsoleMessage(Of(data), parameters);
+  } else if (g_strcmp0(name, wire::kIconsMessageName) == 0) {
+    ReportIcons(Of(data), parameters);
+  } else {
+    return FALSE;
   }
   return TRUE;
 }

@@ -1,5 +1,5 @@
 // What a page does to its surroundings: its web process ending, entering and
-// leaving fullscreen, writing to its console.
+// leaving fullscreen, writing to its console, naming its icons.
 #pragma once
 
 #include "webkit_browser.h"

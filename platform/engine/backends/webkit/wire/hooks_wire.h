@@ -48,6 +48,10 @@ struct Answer {
 constexpr char kConsoleMessageName[] = "korvel.console-message";
 enum ConsoleLevel : std::uint32_t { kConsoleDebug, kConsoleInfo, kConsoleWarning, kConsoleError };
 
+// The name of the user message ("as": the icons' addresses) a web process
+// sends its view once the page's document loaded.
+constexpr char kIconsMessageName[] = "korvel.icon-urls";
+
 // Larger frames are refused on both sides.
 constexpr std::uint32_t kMaxFrameBytes = 16u << 20;
 

@@ -1,7 +1,7 @@
-// Every request a page sends passes the resource hooks on the IO thread,
-// through the real engine: what the hooks decide (cancel, change, answer
-// later) is what reaches the test servers, and the page's console messages
-// reach the display handler.
+// What pages' web processes report, through the real engine: every request a
+// page sends passes the resource hooks on the IO thread (and what the hooks
+// decide — cancel, change, answer later — is what reaches the test servers),
+// and the page's console messages and icons reach the display handler.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,6 +64,11 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
     Record("console " + std::to_string(level) + " " + message.ToString() + " @" + source.ToString() + ":" +
            std::to_string(line) + Thread());
     return false;
+  }
+  void OnFaviconURLChange(CefRefPtr<CefBrowser>, const std::vector<CefString>& icon_urls) override {
+    std::string line = "icons";
+    for (const CefString& url : icon_urls) line += " " + url.ToString();
+    Record(line + Thread());
   }
 
   // CefRequestHandler:
@@ -207,6 +212,36 @@ TEST_F(ResourceHooksTest, ConsoleMessagesReachTheDisplayHandler) {
       << ::testing::PrintToString(client_->events());
   EXPECT_TRUE(client_->WithPrefix(expected).front().ends_with(" @ui"));
 }
+
+}  // namespace
+}  // namespace korvel::testing
+
+namespace korvel::testing {
+namespace {
+
+struct IconsCase {
+  const char* name;
+  const char* path;
+  const char* title;
+  std::vector<const char*> icons;  // paths on the same server
+};
+
+class PageIconsTest : public ResourceHooksTest, public ::testing::WithParamInterface<IconsCase> {};
+
+TEST_P(PageIconsTest, AreReportedOnceTheDocumentLoaded) {
+  ASSERT_TRUE(Open(Url(GetParam().path)));
+  ASSERT_TRUE(WaitForViewTitle(GetParam().title));
+  std::string expected = "icons";
+  for (const char* icon : GetParam().icons) expected += " " + Url(icon);
+  EXPECT_TRUE(WaitForEvent(expected + " @ui")) << ::testing::PrintToString(client_->events());
+  EXPECT_EQ(client_->WithPrefix("icons").size(), 1u) << ::testing::PrintToString(client_->events());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageIconsTest,
+    ::testing::Values(IconsCase{"Declared", "/with-icons", "With icons", {"/icon.png", "/shortcut.ico"}},
+                      IconsCase{"NoneDeclared", "/page?title=Plain", "Plain", {"/favicon.ico"}}),
+    [](const ::testing::TestParamInfo<IconsCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvel::testing
