@@ -19,56 +19,64 @@ namespace {
 // CTest's limit for one GUI test is 90 s.
 constexpr auto kReportAfter = std::chrono::seconds(75);
 
+// What the watching thread reads; never freed, as that thread outlives every
+// object gtest owns (its listeners are deleted at exit).
+struct Watched {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string name;
+  unsigned long generation = 0;
+  bool watching = false;
+};
+
+Watched* const g_watched = new Watched;
+
+void PrintStacks() {
+  // gdb attaches from a child process; allowed even where ptrace is limited
+  // to ancestors.
+  prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+  const std::string command = "command -v gdb >/dev/null && gdb -q -batch -p " + std::to_string(getpid()) +
+                              " -ex 'thread apply all bt' 1>&2 </dev/null";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb missing or not allowed to attach)\n");
+}
+
+void Watch(Watched& watched) {
+  std::unique_lock lock(watched.mutex);
+  for (;;) {
+    const unsigned long seen = watched.generation;
+    if (watched.changed.wait_for(lock, kReportAfter, [&] { return watched.generation != seen; })) continue;
+    if (watched.name.empty()) continue;
+    std::fprintf(stderr, "\n== %s still runs after %lld s; the stacks of its threads:\n", watched.name.c_str(),
+                 static_cast<long long>(kReportAfter.count()));
+    std::fflush(stderr);
+    PrintStacks();
+    // One report per test.
+    watched.changed.wait(lock, [&] { return watched.generation != seen; });
+  }
+}
+
 class HangReport : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo& info) override {
-    std::lock_guard lock(mutex_);
-    name_ = std::string(info.test_suite_name()) + "." + info.name();
-    ++generation_;
-    if (!watching_) {
-      watching_ = true;
-      std::thread([this] { Watch(); }).detach();
+    std::lock_guard lock(watched_.mutex);
+    watched_.name = std::string(info.test_suite_name()) + "." + info.name();
+    ++watched_.generation;
+    if (!watched_.watching) {
+      watched_.watching = true;
+      std::thread([watched = &watched_] { Watch(*watched); }).detach();
     }
-    changed_.notify_all();
+    watched_.changed.notify_all();
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
-    std::lock_guard lock(mutex_);
-    ++generation_;
-    name_.clear();
-    changed_.notify_all();
+    std::lock_guard lock(watched_.mutex);
+    ++watched_.generation;
+    watched_.name.clear();
+    watched_.changed.notify_all();
   }
 
  private:
-  void Watch() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      const unsigned long seen = generation_;
-      if (changed_.wait_for(lock, kReportAfter, [&] { return generation_ != seen; })) continue;
-      if (name_.empty()) continue;
-      std::fprintf(stderr, "\n== %s still runs after %lld s; the stacks of its threads:\n", name_.c_str(),
-                   static_cast<long long>(kReportAfter.count()));
-      std::fflush(stderr);
-      PrintStacks();
-      // One report per test.
-      changed_.wait(lock, [&] { return generation_ != seen; });
-    }
-  }
-
-  static void PrintStacks() {
-    // gdb attaches from a child process; allowed even where ptrace is limited
-    // to ancestors.
-    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const std::string command = "command -v gdb >/dev/null && gdb -q -batch -p " + std::to_string(getpid()) +
-                                " -ex 'thread apply all bt' 1>&2 </dev/null";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb missing or not allowed to attach)\n");
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string name_;
-  unsigned long generation_ = 0;
-  bool watching_ = false;
+  Watched& watched_ = *g_watched;
 };
 
 const bool g_installed = [] {
