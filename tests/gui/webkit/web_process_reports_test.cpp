@@ -72,10 +72,11 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
   }
 
   // CefRequestHandler:
-  CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+  CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
                                                                  CefRefPtr<CefRequest> request, bool is_navigation,
                                                                  bool, const CefString&, bool&) override {
-    Ask("hooks " + request->GetURL().ToString() + " navigation=" + (is_navigation ? "1" : "0") + Thread());
+    Ask("hooks " + request->GetURL().ToString() + " navigation=" + (is_navigation ? "1" : "0") +
+        (frame && frame->IsMain() ? "" : " in-frame") + Thread());
     return this;
   }
 
@@ -187,6 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"ContinueLater", HooksClient::Verdict::kContinueLater, "1"},
                       VerdictCase{"CancelLater", HooksClient::Verdict::kCancelLater, "undefined"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
+
+TEST_F(ResourceHooksTest, FrameDocumentIsANavigationOfItsFrame) {
+  ASSERT_TRUE(Open(Url("/iframe-fail?port=" + std::to_string(servers().Port("http")))));
+  ASSERT_TRUE(WaitForViewTitle("Frame host"));
+  const std::string inner = Url("/page");
+  ASSERT_TRUE(PumpUntil([&] { return hooks_->AskedAbout(inner).size() == 3; }, kPatience))
+      << ::testing::PrintToString(hooks_->asked());
+  EXPECT_EQ(hooks_->AskedAbout(inner).front(), "hooks " + inner + " navigation=1 in-frame @io");
+}
 
 TEST_F(ResourceHooksTest, HeaderAddedByTheHookReachesTheServer) {
   hooks_->AddHeaderFor("/echo-headers", "X-Korvel-Hooked", "yes");

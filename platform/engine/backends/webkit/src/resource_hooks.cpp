@@ -11,6 +11,7 @@
 #include "shared/request_impl.h"
 #include "shared/tasks.h"
 #include "shared/urls.h"
+#include "webkit_sub_frame.h"
 
 namespace korvel::webkit {
 namespace {
@@ -36,6 +37,13 @@ wire::Answer Sent(CefRequest& request) {
   request.GetHeaderMap(headers);
   for (const auto& [name, value] : headers) answer.headers.emplace_back(name.ToString(), value.ToString());
   return answer;
+}
+
+std::string HeaderOf(const wire::Request& request, const char* name) {
+  for (const auto& [header, value] : request.headers) {
+    if (g_ascii_strcasecmp(header.c_str(), name) == 0) return value;
+  }
+  return {};
 }
 
 void SayOnce(std::atomic<bool>& said, const char* text) {
@@ -72,7 +80,14 @@ void RunHooks(const wire::Request& asked, HooksReply reply) {
   }
   auto hooked = std::make_shared<HookedRequest>();
   hooked->browser = browser;
-  hooked->frame = browser->main_frame().get();
+  // A frame's own document names its frame; every other request is put to
+  // the main frame (the web process does not say which frame sends it).
+  const std::string destination = HeaderOf(asked, "Sec-Fetch-Dest");
+  if (destination == "iframe" || destination == "frame") {
+    hooked->frame = new WebKitSubFrame(browser, asked.url);
+  } else {
+    hooked->frame = browser->main_frame().get();
+  }
   hooked->request = new engine::RequestImpl();
   hooked->request->SetURL(asked.url);
   hooked->request->SetMethod(asked.method);
@@ -80,9 +95,10 @@ void RunHooks(const wire::Request& asked, HooksReply reply) {
   for (const auto& [name, value] : asked.headers) headers.emplace(name, value);
   hooked->request->SetHeaderMap(headers);
   hooked->reply = std::move(reply);
-  // The web process tells the page's own document from other requests only
-  // by its address being the page's.
-  const bool is_navigation = asked.url == asked.page_url;
+  // WebKit marks the requests of documents loaded into a frame or the page;
+  // without the mark, the page's own address tells.
+  const std::string mode = HeaderOf(asked, "Sec-Fetch-Mode");
+  const bool is_navigation = mode.empty() ? asked.url == asked.page_url : mode == "navigate";
   bool disable_default_handling = false;
   hooked->hooks = handler->GetResourceRequestHandler(browser.get(), hooked->frame, hooked->request.get(),
                                                      is_navigation, /*is_download=*/false,

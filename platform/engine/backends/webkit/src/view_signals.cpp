@@ -19,6 +19,7 @@
 #include "net_errors.h"
 #include "navigation_policy.h"
 #include "page_events.h"
+#include "sub_frame_loads.h"
 
 namespace korvel::webkit {
 namespace {
@@ -175,6 +176,7 @@ void ConnectViewSignals(const CefRefPtr<WebKitBrowser>& browser) {
   ConnectAuthenticationSignals(browser);
   ConnectMenusSignals(browser);
   ConnectPageEventSignals(browser);
+  ConnectSubFrameLoadSignals(browser);
 }
 
 }  // namespace korvel::webkit
