@@ -1,5 +1,11 @@
 #include "tray/session_bus.h"
 
+#include <gio/gunixconnection.h>
+#include <gio/gunixcredentialsmessage.h>
+#include <gio/gunixfdlist.h>
+#include <gio/gunixfdmessage.h>
+#include <gio/gunixsocketaddress.h>
+
 #include <cstdlib>
 
 namespace win32::gtk {
@@ -25,9 +31,31 @@ GDBusConnection* ConnectToSessionBus(std::string* problem) {
   return bus;
 }
 
+namespace {
+
+// GLib registers a type on first use, under a lock it also holds while it
+// initialises a class: a thread registering GSocket (say) while the UI
+// thread initialises a class that needs GSocket waits for the UI thread,
+// which waits for it. So the types a connection registers are registered
+// here, on the UI thread, before the connecting thread starts.
+void RegisterConnectionTypes() {
+  const GType types[] = {G_TYPE_CANCELLABLE,     G_TYPE_CREDENTIALS,     G_TYPE_DBUS_CONNECTION,
+                         G_TYPE_DBUS_MESSAGE,    G_TYPE_INET_ADDRESS,    G_TYPE_INET_SOCKET_ADDRESS,
+                         G_TYPE_IO_STREAM,       G_TYPE_MEMORY_INPUT_STREAM,
+                         G_TYPE_MEMORY_OUTPUT_STREAM, G_TYPE_NETWORK_ADDRESS, G_TYPE_SOCKET,
+                         G_TYPE_SOCKET_ADDRESS,  G_TYPE_SOCKET_CLIENT,   G_TYPE_SOCKET_CONNECTION,
+                         G_TYPE_SOCKET_CONTROL_MESSAGE, G_TYPE_TASK,     G_TYPE_TCP_CONNECTION,
+                         G_TYPE_UNIX_CONNECTION, G_TYPE_UNIX_CREDENTIALS_MESSAGE, G_TYPE_UNIX_FD_LIST,
+                         G_TYPE_UNIX_FD_MESSAGE, G_TYPE_UNIX_SOCKET_ADDRESS};
+  for (GType type : types) g_type_ensure(type);
+}
+
+}  // namespace
+
 PreparedSessionBus::PreparedSessionBus() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (address == nullptr || *address == '\0') return;
+  RegisterConnectionTypes();
   prepared_ = std::async(std::launch::async, [] {
     Connection connection;
     connection.bus = ConnectToSessionBus(&connection.problem);
