@@ -38,6 +38,8 @@ class InputClient : public RecordingClient,
   std::vector<CefKeyEvent> KeysOf(cef_key_event_type_t type, int windows_key_code) const;
   const std::vector<cef_focus_source_t>& focus_asked() const { return focus_asked_; }
   int got_focus() const { return got_focus_; }
+  // OnTakeFocus's `next` of each call.
+  const std::vector<bool>& took_focus() const { return took_focus_; }
   const std::vector<SeenDrag>& drags() const { return drags_; }
 
   // CefClient:
@@ -52,6 +54,7 @@ class InputClient : public RecordingClient,
   // CefFocusHandler:
   bool OnSetFocus(CefRefPtr<CefBrowser> browser, FocusSource source) override;
   void OnGotFocus(CefRefPtr<CefBrowser> browser) override { ++got_focus_; }
+  void OnTakeFocus(CefRefPtr<CefBrowser> browser, bool next) override { took_focus_.push_back(next); }
 
   // CefDragHandler:
   bool OnDragEnter(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDragData> drag_data, DragOperationsMask mask) override;
@@ -63,6 +66,7 @@ class InputClient : public RecordingClient,
   std::vector<CefKeyEvent> keys_;
   std::vector<cef_focus_source_t> focus_asked_;
   int got_focus_ = 0;
+  std::vector<bool> took_focus_;
   std::vector<SeenDrag> drags_;
 
   IMPLEMENT_REFCOUNTING(InputClient);

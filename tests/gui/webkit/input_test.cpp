@@ -283,6 +283,26 @@ TEST_F(InputTest, SetFocusGivesAndTakesKeyboardFocus) {
   EXPECT_FALSE(gtk_widget_has_focus(GTK_WIDGET(view_)));
 }
 
+TEST_F(InputTest, TabbingPastThePageHandsTheFocusOnOnce) {
+  ASSERT_NE(OpenPage(), nullptr);
+  // Within the page, Tab is the page's.
+  ASSERT_TRUE(FocusElement("field"));
+  Type(GDK_KEY_Tab);
+  EXPECT_TRUE(PumpUntil([&] { return Eval("document.activeElement.id") == "area"; }, kPatience));
+  EXPECT_TRUE(input_->took_focus().empty());
+
+  ASSERT_TRUE(FocusElement("button"));
+  Type(GDK_KEY_Tab);
+  ASSERT_TRUE(PumpUntil([&] { return !input_->took_focus().empty(); }, kPatience));
+  ASSERT_TRUE(FocusElement("field"));
+  Type(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+  ASSERT_TRUE(PumpUntil([&] { return input_->took_focus().size() >= 2; }, kPatience));
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(input_->took_focus(), (std::vector<bool>{true, false}));
+  // Where the focus goes is the handler's to say: GTK's did not move.
+  EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view_)));
+}
+
 TEST_F(InputTest, RefusedFocusStaysAwayWhoeverAsks) {
   input_->SetRefuseFocus(true);
   ASSERT_NE(OpenPage(), nullptr);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "input_state.h"
+#include "page_registry.h"
 
 namespace korvel::webkit {
 namespace {
@@ -36,6 +37,29 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
   return FALSE;
 }
 
+bool IsTab(GtkDirectionType direction) {
+  return direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
+}
+
+// WebKit hands the focus on when the user tabs past the page's first or last
+// element: it asks the window to focus its next widget. The focus handler
+// decides where the focus goes instead; meanwhile it stays on the view.
+gboolean OnWindowFocus(GtkWidget*, GtkDirectionType direction, gpointer view) {
+  if (!IsTab(direction) || !gtk_widget_has_focus(GTK_WIDGET(view))) return FALSE;
+  CefRefPtr<WebKitBrowser> browser = BrowserOfPage(webkit_web_view_get_page_id(WEBKIT_WEB_VIEW(view)));
+  CefRefPtr<CefFocusHandler> handler = browser && browser->IsAlive() ? FocusHandlerOf(browser.get()) : nullptr;
+  if (handler) handler->OnTakeFocus(browser.get(), direction == GTK_DIR_TAB_FORWARD);
+  return TRUE;
+}
+
+// The window's own Tab binding moves GTK's focus along its widgets; a page
+// has its own order, and WebKit says when it ends.
+void OnWindowMoveFocus(GtkWidget* window, GtkDirectionType direction, gpointer view) {
+  if (IsTab(direction) && gtk_widget_has_focus(GTK_WIDGET(view))) {
+    g_signal_stop_emission_by_name(window, "move-focus");
+  }
+}
+
 }  // namespace
 
 void GiveFocus(WebKitBrowser* browser, cef_focus_source_t source) {
@@ -61,6 +85,13 @@ void ConnectFocusSignals(const CefRefPtr<WebKitBrowser>& browser) {
   GtkWidget* view = GTK_WIDGET(browser->view());
   g_signal_connect(view, "grab-focus", G_CALLBACK(&OnGrabFocus), browser.get());
   g_signal_connect(view, "focus-in-event", G_CALLBACK(&OnFocusIn), browser.get());
+  // Until the view is finalized (views closed in fullscreen outlive their
+  // browser); the handlers find the browser by the view's page.
+  GtkWidget* window = gtk_widget_get_toplevel(view);
+  if (GTK_IS_WINDOW(window)) {
+    g_signal_connect_object(window, "focus", G_CALLBACK(&OnWindowFocus), view, GConnectFlags(0));
+    g_signal_connect_object(window, "move-focus", G_CALLBACK(&OnWindowMoveFocus), view, GConnectFlags(0));
+  }
 }
 
 }  // namespace korvel::webkit

@@ -1,6 +1,7 @@
 // Keyboard focus of a view: every way the view would take it (the browser's
 // SetFocus, a click, tabbing into it, the window giving it its first focus)
-// asks the client's focus handler first, which may refuse.
+// asks the client's focus handler first, which may refuse. Tabbing past the
+// page's first or last element reaches the handler's OnTakeFocus.
 #pragma once
 
 #include "webkit_browser.h"
