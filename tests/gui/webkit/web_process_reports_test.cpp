@@ -36,6 +36,8 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
     header_for_ = part;
     header_ = {name, value};
   }
+  // GetResourceRequestHandler turns default handling off for URLs containing `part`.
+  void DisableDefaultHandlingFor(const std::string& part) { disable_default_for_ = part; }
   // OnBeforeResourceLoad sends requests for URLs containing `part` to `url`.
   void RedirectFor(const std::string& part, const std::string& url) {
     redirect_for_ = part;
@@ -74,7 +76,9 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
   // CefRequestHandler:
   CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
                                                                  CefRefPtr<CefRequest> request, bool is_navigation,
-                                                                 bool, const CefString&, bool&) override {
+                                                                 bool, const CefString&,
+                                                                 bool& disable_default_handling) override {
+    disable_default_handling = Contains(request->GetURL().ToString(), disable_default_for_);
     Ask("hooks " + request->GetURL().ToString() + " navigation=" + (is_navigation ? "1" : "0") +
         (frame && frame->IsMain() ? "" : " in-frame") + Thread());
     return this;
@@ -132,6 +136,7 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
   std::pair<std::string, std::string> header_;
   std::string redirect_for_;
   std::string redirect_to_;
+  std::string disable_default_for_;
 };
 
 // The test servers of the authentication tests serve the pages here too.
@@ -188,6 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"ContinueLater", HooksClient::Verdict::kContinueLater, "1"},
                       VerdictCase{"CancelLater", HooksClient::Verdict::kCancelLater, "undefined"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
+
+TEST_F(ResourceHooksTest, RequestNothingServesFailsWithDefaultHandlingOff) {
+  hooks_->DisableDefaultHandlingFor("/script.js");
+  ASSERT_TRUE(Open(Url("/with-script")));
+  ASSERT_TRUE(WaitForViewTitle("With script"));
+  EXPECT_EQ(Evaluate(View(), "String(window.scriptRuns)"), "undefined");
+  EXPECT_EQ(hooks_->AskedAbout(Url("/script.js")).size(), 3u) << ::testing::PrintToString(hooks_->asked());
+}
 
 TEST_F(ResourceHooksTest, FrameDocumentIsANavigationOfItsFrame) {
   ASSERT_TRUE(Open(Url("/iframe-fail?port=" + std::to_string(servers().Port("http")))));

@@ -23,19 +23,29 @@ struct HookedRequest {
   CefRefPtr<engine::RequestImpl> request;
   CefRefPtr<CefResourceRequestHandler> hooks;
   HooksReply reply;
+  // As the web process sent them, in its order.
+  wire::Headers headers;
+  bool disable_default_handling = false;
 };
 
 wire::Answer Unchanged(const wire::Request& request) { return {false, request.url, request.headers}; }
 
 wire::Answer Cancelled() { return {true, {}, {}}; }
 
-// The request as the hooks left it.
-wire::Answer Sent(CefRequest& request) {
+// The request as the hooks left it; headers they left alone keep the order
+// the web process gave them.
+wire::Answer Sent(const HookedRequest& hooked) {
   wire::Answer answer;
-  answer.url = request.GetURL().ToString();
-  CefRequest::HeaderMap headers;
-  request.GetHeaderMap(headers);
-  for (const auto& [name, value] : headers) answer.headers.emplace_back(name.ToString(), value.ToString());
+  answer.url = hooked.request->GetURL().ToString();
+  CefRequest::HeaderMap now;
+  hooked.request->GetHeaderMap(now);
+  CefRequest::HeaderMap before;
+  for (const auto& [name, value] : hooked.headers) before.emplace(name, value);
+  if (now == before) {
+    answer.headers = hooked.headers;
+    return answer;
+  }
+  for (const auto& [name, value] : now) answer.headers.emplace_back(name.ToString(), value.ToString());
   return answer;
 }
 
@@ -62,7 +72,8 @@ void AfterBeforeLoad(const std::shared_ptr<HookedRequest>& hooked, bool allow) {
     SayOnce(said, "resource handlers are not served on WebKit yet; their requests go to the network");
     handler->Cancel();
   }
-  hooked->reply(Sent(*hooked->request));
+  // Nothing serves it when default handling is off.
+  hooked->reply(hooked->disable_default_handling && !handler ? Cancelled() : Sent(*hooked));
 }
 
 void RunHooks(const wire::Request& asked, HooksReply reply) {
@@ -91,6 +102,7 @@ void RunHooks(const wire::Request& asked, HooksReply reply) {
   hooked->request = new engine::RequestImpl();
   hooked->request->SetURL(asked.url);
   hooked->request->SetMethod(asked.method);
+  hooked->headers = asked.headers;
   CefRequest::HeaderMap headers;
   for (const auto& [name, value] : asked.headers) headers.emplace(name, value);
   hooked->request->SetHeaderMap(headers);
@@ -99,13 +111,13 @@ void RunHooks(const wire::Request& asked, HooksReply reply) {
   // without the mark, the page's own address tells.
   const std::string mode = HeaderOf(asked, "Sec-Fetch-Mode");
   const bool is_navigation = mode.empty() ? asked.url == asked.page_url : mode == "navigate";
-  bool disable_default_handling = false;
   hooked->hooks = handler->GetResourceRequestHandler(browser.get(), hooked->frame, hooked->request.get(),
                                                      is_navigation, /*is_download=*/false,
-                                                     engine::OriginOf(asked.page_url), disable_default_handling);
+                                                     engine::OriginOf(asked.page_url),
+                                                     hooked->disable_default_handling);
   if (!hooked->hooks) {
     // Nothing may serve it: default handling is all there is.
-    hooked->reply(disable_default_handling ? Cancelled() : Sent(*hooked->request));
+    hooked->reply(hooked->disable_default_handling ? Cancelled() : Sent(*hooked));
     return;
   }
   auto meeting = engine::Rendezvous<bool>::Make([hooked](bool allow) {
