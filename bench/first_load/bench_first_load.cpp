@@ -228,7 +228,9 @@ fs::path InstallKorvel(const fs::path& dir, int https_port) {
   fs::create_directories(dir);
   std::error_code error;
   for (const char* file : {"korvel", "resources.rc", "korvel.ico"}) fs::copy_file(bin / file, dir / file, error);
-  for (const char* folder : {"Skin", "Html"}) fs::copy(bin / folder, dir / folder, fs::copy_options::recursive, error);
+  for (const char* folder : {"Skin", "Html", "webkit-extensions"}) {
+    fs::copy(bin / folder, dir / folder, fs::copy_options::recursive, error);
+  }
   std::ofstream ini(dir / "Korvel.ini", std::ios::binary);
   const std::string port = std::to_string(https_port);
   ini << "[Start]\r\nHost=127.0.0.1:" << port << "\r\n[RequestPolicy]\r\nTrustedCertUrlPrefix=https://127.0.0.1:"
@@ -290,6 +292,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     korvel_runs.push_back(Measure(screen, korvel_argv, add_x, add_y));
     bare_runs.push_back(Measure(screen, bare_argv, add_x, add_y));
+    std::fprintf(stderr, "run %d: start page shown after %.1f ms (korvel), %.1f ms (bare)\n", i + 1,
+                 korvel_runs.back().load_ms, bare_runs.back().load_ms);
     if (korvel_runs.back().tab_ms < 0 || bare_runs.back().tab_ms < 0) {
       std::fprintf(stderr, "bench_first_load: run %d: a page never showed\n", i + 1);
       kill(server, SIGTERM);

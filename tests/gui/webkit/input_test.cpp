@@ -18,10 +18,11 @@
 namespace korvel::testing {
 namespace {
 
-// A page that writes down the keys it receives, with a field and a tall body
-// to scroll.
+// A page that writes down the keys it receives, with fields (one in a frame)
+// and a tall body to scroll.
 constexpr char kPageScript[] =
-    "document.body.innerHTML = '<input id=field><textarea id=area></textarea><button id=button>b</button>';"
+    "document.body.innerHTML = '<input id=field><textarea id=area></textarea><input id=locked readonly>"
+    "<input id=check type=checkbox><iframe id=frame srcdoc=\"<input id=inner>\"></iframe><button id=button>b</button>';"
     "document.body.style.height = '5000px';"
     "window.received = [];"
     "addEventListener('keydown', e => received.push(e.key));"
@@ -157,7 +158,8 @@ TEST_F(InputTest, EditableFocusIsReportedInsideTextFieldsOnly) {
   const struct {
     const char* element;
     bool editable;
-  } cases[] = {{"field", true}, {"button", false}, {"area", true}, {"field", true}};
+  } cases[] = {{"field", true}, {"button", false}, {"area", true},  {"field", true},
+               {"locked", false}, {"check", false},  {"field", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.element);
     ASSERT_TRUE(FocusElement(c.element));
@@ -166,6 +168,15 @@ TEST_F(InputTest, EditableFocusIsReportedInsideTextFieldsOnly) {
     ASSERT_FALSE(downs.empty());
     EXPECT_EQ(downs.back().focus_on_editable_field != 0, c.editable);
   }
+  // A field in a frame the page added after it loaded.
+  ASSERT_TRUE(PumpUntil([&] { return Eval("String(!!frame.contentDocument.getElementById('inner'))") == "true"; }));
+  EXPECT_EQ(Eval("frame.contentDocument.getElementById('inner').focus(); frame.contentDocument.activeElement.id"),
+            "inner");
+  Type(GDK_KEY_Right);
+  EXPECT_NE(input_->KeysOf(KEYEVENT_RAWKEYDOWN, VK_RIGHT).back().focus_on_editable_field, 0);
+  ASSERT_TRUE(FocusElement("button"));
+  Type(GDK_KEY_Right);
+  EXPECT_EQ(input_->KeysOf(KEYEVENT_RAWKEYDOWN, VK_RIGHT).back().focus_on_editable_field, 0);
   // Nothing focused any more: the body takes no text.
   EXPECT_EQ(Eval("document.activeElement.blur(); document.activeElement.localName"), "body");
   Type(GDK_KEY_Right);

@@ -1,7 +1,8 @@
 // Loaded by WebKit into each of the program's web processes. Every request a
 // page is about to send is put to the program (which asks its resource
-// hooks) and sent as it answers, or cancelled; console messages and the
-// icons a loaded document names go to the page's view. Without the program's channel, pages load untouched.
+// hooks) and sent as it answers, or cancelled; console messages, the icons a
+// loaded document names and whether a field holds the focus go to the page's
+// view. Without the program's channel, pages load untouched.
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "editable_focus.h"
 #include "hooks_wire.h"
+#include "page_icons.h"
 
 namespace korvel::webkit::wire {
 namespace {
@@ -112,59 +115,11 @@ void OnConsoleMessage(WebKitWebPage* page, WebKitConsoleMessage* message, gpoint
                                        nullptr, nullptr);
 }
 
-// The icons the page's document declares, read in a script world of our own
-// so the page's scripts cannot change what the reading calls do.
-constexpr char kIconsScript[] =
-    "Array.prototype.map.call(document.querySelectorAll('link[rel~=\"icon\" i][href]'), l => l.href).join('\\n')";
-
-std::vector<std::string> DeclaredIcons(WebKitWebPage* page) {
-  static WebKitScriptWorld* world = webkit_script_world_new();
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  WebKitFrame* frame = webkit_web_page_get_main_frame(page);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  std::vector<std::string> icons;
-  if (frame == nullptr) return icons;
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* value = jsc_context_evaluate(context, kIconsScript, -1);
-  if (value != nullptr && jsc_value_is_string(value)) {
-    gchar* text = jsc_value_to_string(value);
-    gchar** lines = g_strsplit(text, "\n", -1);
-    for (gchar** line = lines; *line != nullptr; ++line) {
-      if (**line != '\0') icons.emplace_back(*line);
-    }
-    g_strfreev(lines);
-    g_free(text);
-  }
-  if (value != nullptr) g_object_unref(value);
-  g_object_unref(context);
-  return icons;
-}
-
-// A document that declares no icon has the one at its site's root, as
-// browsers look for it.
-std::string DefaultIcon(const char* page_url) {
-  if (page_url == nullptr) return {};
-  GUri* uri = g_uri_parse(page_url, G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr) return {};
-  std::string icon;
-  const gchar* scheme = g_uri_get_scheme(uri);
-  if (g_strcmp0(scheme, "http") == 0 || g_strcmp0(scheme, "https") == 0) {
-    gchar* root = g_uri_join(G_URI_FLAGS_NONE, scheme, nullptr, g_uri_get_host(uri), g_uri_get_port(uri),
-                             "/favicon.ico", nullptr, nullptr);
-    icon = root;
-    g_free(root);
-  }
-  g_uri_unref(uri);
-  return icon;
-}
-
-void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
-  std::vector<std::string> icons = DeclaredIcons(page);
-  if (icons.empty()) {
-    std::string fallback = DefaultIcon(webkit_web_page_get_uri(page));
-    if (fallback.empty()) return;
-    icons.push_back(std::move(fallback));
-  }
+// Once a document loaded: its icons go to the view, and its focus is followed.
+void OnDocumentLoaded(WebKitWebPage* page, gpointer extension) {
+  FollowEditableFocus(static_cast<WebKitWebExtension*>(extension), page);
+  const std::vector<std::string> icons = PageIcons(page);
+  if (icons.empty()) return;
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
   for (const std::string& icon : icons) g_variant_builder_add(&list, "s", icon.c_str());
@@ -172,8 +127,8 @@ void OnDocumentLoaded(WebKitWebPage* page, gpointer) {
                                        nullptr, nullptr, nullptr);
 }
 
-void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
-  g_signal_connect(page, "document-loaded", G_CALLBACK(&OnDocumentLoaded), nullptr);
+void OnPageCreated(WebKitWebExtension* extension, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "document-loaded", G_CALLBACK(&OnDocumentLoaded), extension);
   g_signal_connect(page, "send-request", G_CALLBACK(&OnSendRequest), nullptr);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   g_signal_connect(page, "console-message-sent", G_CALLBACK(&OnConsoleMessage), nullptr);

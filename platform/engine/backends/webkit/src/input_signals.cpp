@@ -1,15 +1,15 @@
 #include "input_signals.h"
 
 #include "drag_and_drop.h"
+#include "editable_focus.h"
 #include "focus.h"
 #include "key_events.h"
-#include "page_scripts.h"
 #include "wheel_zoom.h"
 
 namespace korvel::webkit {
 
 void ConnectInputSignals(const CefRefPtr<WebKitBrowser>& browser) {
-  InstallPageScripts(browser->view());
+  ForgetEditableFocusOnCommit(browser->view());
   ConnectKeySignals(browser);
   ConnectWheelZoomSignals(browser);
   ConnectDragSignals(browser);

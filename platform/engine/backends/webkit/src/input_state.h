@@ -30,7 +30,7 @@ enum class DragVerdict {
 };
 
 struct InputState {
-  // Whether the page's focused element takes text (reported by the page script).
+  // Whether the page's focused element takes text (reported by its web process).
   bool editable_focused = false;
   std::deque<PassedKey> passed_keys;
   // Whole wheel notches not yet turned into zoom steps (fine-grained wheels).

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "editable_focus.h"
 #include "hooks_wire.h"
 
 namespace korvel::webkit {
@@ -85,7 +86,7 @@ void ReportIcons(WebKitBrowser* browser, GVariant* parameters) {
 
 // From the program's extension in the page's web process. That process runs
 // the page, so what it sends is checked like any outside input.
-gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
   const gchar* name = webkit_user_message_get_name(message);
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (parameters == nullptr) return FALSE;
@@ -93,6 +94,8 @@ gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data
     ReportConsoleMessage(Of(data), parameters);
   } else if (g_strcmp0(name, wire::kIconsMessageName) == 0) {
     ReportIcons(Of(data), parameters);
+  } else if (g_strcmp0(name, wire::kEditableFocusMessageName) == 0) {
+    TakeEditableFocusReport(view, parameters);
   } else {
     return FALSE;
   }

@@ -52,6 +52,11 @@ enum ConsoleLevel : std::uint32_t { kConsoleDebug, kConsoleInfo, kConsoleWarning
 // sends its view once the page's document loaded.
 constexpr char kIconsMessageName[] = "korvel.icon-urls";
 
+// The name of the user message ("b") a web process sends its view each time
+// the focus enters or leaves an element of the page: whether that element
+// takes text.
+constexpr char kEditableFocusMessageName[] = "korvel.editable-focus";
+
 // Larger frames are refused on both sides.
 constexpr std::uint32_t kMaxFrameBytes = 16u << 20;
 
