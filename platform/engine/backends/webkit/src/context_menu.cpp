@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "client_handlers.h"
 #include "downloads.h"
 #include "include/cef_context_menu_handler.h"
 #include "shared/menu_model_impl.h"
@@ -385,8 +386,6 @@ class RunContextMenuCallbackImpl : public CefRunContextMenuCallback {
   std::atomic<bool> answered_{false};
   IMPLEMENT_REFCOUNTING(RunContextMenuCallbackImpl);
 };
-
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
 
 gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                        gpointer data) {

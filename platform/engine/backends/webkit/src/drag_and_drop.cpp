@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client_handlers.h"
 #include "input_state.h"
 #include "shared/drag_data_impl.h"
 
@@ -12,13 +13,6 @@ namespace {
 // What a drag is read as, most telling first: files and links before text.
 constexpr const char* kTargets[] = {"text/uri-list", "_NETSCAPE_URL", "text/x-moz-url", "text/html",
                                     "text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING"};
-
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
-
-CefRefPtr<CefDragHandler> DragHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetDragHandler() : nullptr;
-}
 
 GdkAtom BestTarget(GdkDragContext* context) {
   for (const char* name : kTargets) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <string_view>
 
 #include "shared/tasks.h"
+#include "shared/urls.h"
 #include "windows.h"
 
 namespace korvel::webkit {
@@ -17,25 +17,6 @@ namespace {
 // The schemes WebKit loads by itself; every other one belongs to the desktop.
 constexpr std::array<std::string_view, 9> kLoadableSchemes = {"about", "blob",       "data", "file", "http",
                                                               "https", "javascript", "ws",   "wss"};
-
-std::string SchemeOf(const std::string& url) {
-  const size_t colon = url.find(':');
-  if (colon == std::string::npos || colon == 0) return {};
-  std::string scheme = url.substr(0, colon);
-  for (char& ch : scheme) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (!std::isalnum(byte) && ch != '+' && ch != '-' && ch != '.') return {};
-    ch = static_cast<char>(std::tolower(byte));
-  }
-  return std::isalpha(static_cast<unsigned char>(scheme.front())) ? scheme : std::string();
-}
-
-// "https://host:8080/a/b" -> "https://host:8080": whom the request comes from.
-std::string OriginOf(const std::string& url) {
-  const size_t authority = url.find("://");
-  if (authority == std::string::npos) return {};
-  return url.substr(0, url.find('/', authority + 3));
-}
 
 void DebugLine(const std::string& text) { ::OutputDebugStringA(("korvel: " + text + "\n").c_str()); }
 
@@ -64,7 +45,7 @@ bool AskEmbedder(const CefRefPtr<WebKitBrowser>& browser, const CefRefPtr<CefReq
   bool disable_default_handling = false;
   CefRefPtr<CefResourceRequestHandler> hooks = handler->GetResourceRequestHandler(
       browser.get(), frame, request, /*is_navigation=*/true, /*is_download=*/false,
-      OriginOf(frame->GetURL().ToString()), disable_default_handling);
+      engine::OriginOf(frame->GetURL().ToString()), disable_default_handling);
   if (!hooks) return false;
   bool allow_os_execution = false;
   hooks->OnProtocolExecution(browser.get(), frame, request, allow_os_execution);
@@ -74,7 +55,7 @@ bool AskEmbedder(const CefRefPtr<WebKitBrowser>& browser, const CefRefPtr<CefReq
 }  // namespace
 
 bool IsLoadableScheme(const std::string& url) {
-  const std::string scheme = SchemeOf(url);
+  const std::string scheme = engine::SchemeOf(url);
   if (scheme.empty()) return true;
   return std::find(kLoadableSchemes.begin(), kLoadableSchemes.end(), scheme) != kLoadableSchemes.end();
 }

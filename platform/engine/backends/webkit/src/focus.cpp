@@ -2,18 +2,12 @@
 
 #include <utility>
 
+#include "browser_registry.h"
+#include "client_handlers.h"
 #include "input_state.h"
-#include "page_registry.h"
 
 namespace korvel::webkit {
 namespace {
-
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
-
-CefRefPtr<CefFocusHandler> FocusHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetFocusHandler() : nullptr;
-}
 
 // GTK moves the focus to a widget only through this signal, whoever asks:
 // stopping it here keeps the focus where it was.

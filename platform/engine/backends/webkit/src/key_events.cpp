@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client_handlers.h"
 #include "input_state.h"
 #include "win32/gtk_keys.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 // Presses still awaited back from WebKit; older ones were handled by the page.
 constexpr size_t kMaxPassedKeys = 32;
-
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
 
 bool IsKeypadKeyval(guint keyval) { return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_9; }
 
@@ -92,11 +91,6 @@ MSG NativeMessageOf(HWND window, const CefKeyEvent& key) {
   }
   message.lParam = static_cast<LPARAM>(key.native_key_code);
   return message;
-}
-
-CefRefPtr<CefKeyboardHandler> KeyboardHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetKeyboardHandler() : nullptr;
 }
 
 // Shows one key event to the handler; true when it was consumed. A handler

@@ -2,12 +2,10 @@
 // sequence DoClose -> window destroyed -> OnBeforeClose.
 #include "lifecycle.h"
 
-#include <mutex>
-#include <vector>
-
+#include "browser_registry.h"
+#include "client_handlers.h"
 #include "first_frame.h"
 #include "live_views.h"
-#include "page_registry.h"
 #include "shared/tasks.h"
 #include "shared/window_class.h"
 #include "view_signals.h"
@@ -19,45 +17,6 @@ namespace korvel::webkit {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"KorvelEngineBrowserWindow";
-
-struct Registry {
-  std::mutex mutex;
-  int next_id = 1;
-  std::vector<CefRefPtr<WebKitBrowser>> live;
-};
-
-Registry& Browsers() {
-  static Registry registry;
-  return registry;
-}
-
-int NextId() {
-  std::lock_guard lock(Browsers().mutex);
-  return Browsers().next_id++;
-}
-
-void AddLive(CefRefPtr<WebKitBrowser> browser) {
-  std::lock_guard lock(Browsers().mutex);
-  Browsers().live.push_back(browser);
-}
-
-void RemoveLive(const CefRefPtr<WebKitBrowser>& browser) {
-  std::lock_guard lock(Browsers().mutex);
-  std::erase(Browsers().live, browser);
-}
-
-std::vector<CefRefPtr<WebKitBrowser>> Live() {
-  std::lock_guard lock(Browsers().mutex);
-  return Browsers().live;
-}
-
-CefRefPtr<WebKitBrowser> FindByWindow(HWND window) {
-  std::lock_guard lock(Browsers().mutex);
-  for (const CefRefPtr<WebKitBrowser>& browser : Browsers().live) {
-    if (browser->window() == window) return browser;
-  }
-  return nullptr;
-}
 
 void OnBrowserWindowDestroyed(HWND window);
 
@@ -89,16 +48,11 @@ LRESULT CALLBACK BrowserWindowProc(HWND window, UINT message, WPARAM wparam, LPA
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-CefRefPtr<CefLifeSpanHandler> LifeSpanHandlerOf(const CefRefPtr<WebKitBrowser>& browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetLifeSpanHandler() : nullptr;
-}
-
 // The last step: OnBeforeClose, then the browser lets go of everything.
 void FinishClose(CefRefPtr<WebKitBrowser> browser) {
   if (browser->life() == Life::kClosed) return;
   browser->DestroyView();
-  if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) handler->OnBeforeClose(browser.get());
+  if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser.get())) handler->OnBeforeClose(browser.get());
   browser->SetLife(Life::kClosed);
   RemoveLive(browser);
   browser->ReleaseReferences();
@@ -118,7 +72,7 @@ void RunClose(CefRefPtr<WebKitBrowser> browser) {
   if (browser->life() != Life::kClosing) return;
   bool embedder_closes_window = false;
   if (!browser->MarkDoCloseRan()) {
-    if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) {
+    if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser.get())) {
       embedder_closes_window = handler->DoClose(browser.get());
     }
   }
@@ -134,7 +88,7 @@ void RunClose(CefRefPtr<WebKitBrowser> browser) {
 void FinishCloseNow(CefRefPtr<WebKitBrowser> browser) {
   if (browser->life() != Life::kClosing) return;
   if (!browser->MarkDoCloseRan()) {
-    if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) handler->DoClose(browser.get());
+    if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser.get())) handler->DoClose(browser.get());
   }
   DestroyOwnWindow(browser);
   FinishClose(browser);
@@ -176,7 +130,7 @@ CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefCli
     ::DestroyWindow(window);
     return nullptr;
   }
-  CefRefPtr<WebKitBrowser> browser = new WebKitBrowser(NextId(), client, context);
+  CefRefPtr<WebKitBrowser> browser = new WebKitBrowser(NextBrowserId(), client, context);
   browser->AttachWindow(window);
   AddLive(browser);
   if (related_view != nullptr) {
@@ -200,7 +154,7 @@ CefRefPtr<WebKitBrowser> MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefCli
 void AnnounceBrowser(CefRefPtr<WebKitBrowser> browser, const std::string& url) {
   if (browser->life() != Life::kCreating) return;
   browser->SetLife(Life::kOpen);
-  if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser)) handler->OnAfterCreated(browser.get());
+  if (CefRefPtr<CefLifeSpanHandler> handler = LifeSpanHandlerOf(browser.get())) handler->OnAfterCreated(browser.get());
   if (!url.empty() && browser->IsAlive()) browser->GetMainFrame()->LoadURL(url);
 }
 
@@ -221,12 +175,7 @@ void ReleaseBrowsers() {
   for (CefRefPtr<WebKitBrowser>& browser : Live()) {
     if (browser->life() == Life::kClosing) FinishCloseNow(browser);
   }
-  std::vector<CefRefPtr<WebKitBrowser>> remaining;
-  {
-    std::lock_guard lock(Browsers().mutex);
-    remaining.swap(Browsers().live);
-  }
-  for (CefRefPtr<WebKitBrowser>& browser : remaining) {
+  for (CefRefPtr<WebKitBrowser>& browser : TakeLive()) {
     browser->SetLife(Life::kClosed);
     browser->DestroyView();
     if (HWND window = browser->window()) {

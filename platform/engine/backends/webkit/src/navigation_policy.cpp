@@ -10,6 +10,7 @@
 #include <string>
 
 #include "addresses.h"
+#include "client_handlers.h"
 #include "external_protocols.h"
 #include "popups.h"
 #include "shared/request_impl.h"
@@ -26,17 +27,10 @@ struct PendingWindow {
   cef_window_open_disposition_t disposition = WOD_NEW_FOREGROUND_TAB;
 };
 
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
-
 std::string Text(const gchar* text) { return text != nullptr ? text : std::string(); }
 
 std::string UrlOf(WebKitNavigationAction* action) {
   return FromWebKitUri(Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))));
-}
-
-CefRefPtr<CefRequestHandler> RequestHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetRequestHandler() : nullptr;
 }
 
 bool IsLinkClick(WebKitNavigationAction* action) {

@@ -2,17 +2,17 @@
 
 #include <vector>
 
+#include "client_handlers.h"
 #include "editable_focus.h"
 #include "hooks_wire.h"
 
 namespace korvel::webkit {
 namespace {
 
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
-
-CefRefPtr<CefDisplayHandler> DisplayHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->IsAlive() ? browser->client() : nullptr;
-  return client ? client->GetDisplayHandler() : nullptr;
+// What a page's web process reports after its browser began closing goes
+// nowhere.
+CefRefPtr<CefDisplayHandler> LiveDisplayHandlerOf(WebKitBrowser* browser) {
+  return browser->IsAlive() ? DisplayHandlerOf(browser) : nullptr;
 }
 
 cef_termination_status_t StatusOf(WebKitWebProcessTerminationReason reason) {
@@ -39,7 +39,7 @@ void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
 // the handler hears of it first, as the page asked.
 gboolean NoteFullscreen(WebKitBrowser* browser, bool fullscreen) {
   browser->NoteFullscreenChange(fullscreen);
-  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(browser)) {
+  if (CefRefPtr<CefDisplayHandler> handler = LiveDisplayHandlerOf(browser)) {
     handler->OnFullscreenModeChange(browser, fullscreen);
   }
   return FALSE;
@@ -69,7 +69,7 @@ void ReportConsoleMessage(WebKitBrowser* browser, GVariant* parameters) {
   const gchar* source = nullptr;
   guint32 line = 0;
   g_variant_get(parameters, "(u&s&su)", &level, &text, &source, &line);
-  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(browser)) {
+  if (CefRefPtr<CefDisplayHandler> handler = LiveDisplayHandlerOf(browser)) {
     handler->OnConsoleMessage(browser, SeverityOf(level), text, source, static_cast<int>(line));
   }
 }
@@ -81,7 +81,7 @@ void ReportIcons(WebKitBrowser* browser, GVariant* parameters) {
   g_variant_iter_init(&iter, parameters);
   const gchar* icon = nullptr;
   while (g_variant_iter_next(&iter, "&s", &icon)) icons.emplace_back(icon);
-  if (CefRefPtr<CefDisplayHandler> handler = DisplayHandlerOf(browser)) handler->OnFaviconURLChange(browser, icons);
+  if (CefRefPtr<CefDisplayHandler> handler = LiveDisplayHandlerOf(browser)) handler->OnFaviconURLChange(browser, icons);
 }
 
 // From the program's extension in the page's web process. That process runs

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "page_registry.h"
+#include "browser_registry.h"
 #include "shared/callbacks.h"
 #include "shared/rendezvous.h"
 #include "shared/request_impl.h"

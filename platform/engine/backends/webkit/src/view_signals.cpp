@@ -14,27 +14,16 @@
 #include "addresses.h"
 #include "authentication.h"
 #include "certificate_errors.h"
+#include "client_handlers.h"
 #include "context_menu.h"
 #include "input_signals.h"
-#include "net_errors.h"
 #include "navigation_policy.h"
+#include "net_errors.h"
 #include "page_events.h"
 #include "sub_frame_loads.h"
 
 namespace korvel::webkit {
 namespace {
-
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
-
-CefRefPtr<CefLoadHandler> LoadHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetLoadHandler() : nullptr;
-}
-
-CefRefPtr<CefDisplayHandler> DisplayHandlerOf(WebKitBrowser* browser) {
-  CefRefPtr<CefClient> client = browser->client();
-  return client ? client->GetDisplayHandler() : nullptr;
-}
 
 std::string Text(const gchar* text) { return text != nullptr ? text : std::string(); }
 

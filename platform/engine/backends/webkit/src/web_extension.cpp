@@ -1,10 +1,13 @@
 #include "web_extension.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "hooks_server.h"
 #include "resource_hooks.h"
+#include "win32/paths.h"
+#include "windows.h"
 
 namespace korvel::webkit {
 namespace {
@@ -14,13 +17,16 @@ constexpr char kExtensionFile[] = "libkorvel-web-extension.so";
 
 // The folder beside the running executable.
 std::string ExtensionFolder() {
-  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-  if (executable == nullptr) return {};
-  gchar* folder = g_path_get_dirname(executable);
-  std::string path = std::string(folder) + "/" + kExtensionFolder;
+  std::wstring executable(32768, L'\0');
+  const DWORD length = ::GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+  if (length == 0 || length >= executable.size()) return {};
+  executable.resize(length);
+  const std::optional<std::string> path = win32::ToPosixPath(executable);
+  if (!path) return {};
+  gchar* folder = g_path_get_dirname(path->c_str());
+  std::string extensions = std::string(folder) + "/" + kExtensionFolder;
   g_free(folder);
-  g_free(executable);
-  return path;
+  return extensions;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "page_registry.h"
+#include "browser_registry.h"
 #include "shared/tasks.h"
 #include "windows.h"
 

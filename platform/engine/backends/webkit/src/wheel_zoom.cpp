@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "client_handlers.h"
 #include "input_state.h"
 #include "windows.h"
 
 namespace korvel::webkit {
 namespace {
-
-WebKitBrowser* Of(gpointer data) { return static_cast<WebKitBrowser*>(data); }
 
 // Whole notches turned by `event` (up is positive); a fine-grained wheel adds
 // up until it makes a notch.
