@@ -318,6 +318,12 @@ int main(int argc, char** argv) {
     const double km = Median(k), bm = Median(b);
     std::printf("%-38s %9.1f %9.1f %+9.1f %7.2f\n", name, bm, km, km - bm, bm != 0 ? km / bm : 0.0);
   }
+  // Each Korvel start is paired with the bare start that followed it: the
+  // median of those differences is steadier than the difference of medians
+  // when the machine's speed drifts during the run.
+  std::vector<double> paired;
+  for (int i = 0; i < runs; ++i) paired.push_back(korvel_runs[i].load_ms - bare_runs[i].load_ms);
+  std::printf("start to start page shown, median of the paired differences: %+.1f ms\n", Median(paired));
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   fs::remove_all(home);
