@@ -4,7 +4,9 @@
 // and the page's console messages and icons reach the display handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +23,56 @@ namespace {
 bool Contains(const std::string& text, const std::string& part) {
   return !part.empty() && text.find(part) != std::string::npos;
 }
+
+// Serves a fixed script once its Open is answered, later and from another
+// thread, with `serve` (true: go on; false: cancel).
+class LaterHandler : public CefResourceHandler {
+ public:
+  LaterHandler(std::string body, bool serve) : body_(std::move(body)), serve_(serve) {}
+
+  std::string asked_url() const {
+    std::lock_guard lock(mutex_);
+    return asked_url_;
+  }
+
+  bool Open(CefRefPtr<CefRequest> request, bool& handle_request, CefRefPtr<CefCallback> callback) override {
+    {
+      std::lock_guard lock(mutex_);
+      asked_url_ = request->GetURL().ToString();
+    }
+    handle_request = false;
+    std::thread([callback, serve = serve_] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (serve) {
+        callback->Continue();
+      } else {
+        callback->Cancel();
+      }
+    }).detach();
+    return true;
+  }
+  void GetResponseHeaders(CefRefPtr<CefResponse> response, int64& response_length, CefString&) override {
+    response->SetStatus(200);
+    response->SetMimeType("text/javascript");
+    response_length = static_cast<int64>(body_.size());
+  }
+  bool ReadResponse(void* data_out, int bytes_to_read, int& bytes_read, CefRefPtr<CefCallback>) override {
+    std::lock_guard lock(mutex_);
+    bytes_read = static_cast<int>(std::min(body_.size() - offset_, static_cast<size_t>(bytes_to_read)));
+    std::memcpy(data_out, body_.data() + offset_, static_cast<size_t>(bytes_read));
+    offset_ += static_cast<size_t>(bytes_read);
+    return bytes_read > 0;
+  }
+  void Cancel() override {}
+
+ private:
+  const std::string body_;
+  const bool serve_;
+  mutable std::mutex mutex_;
+  std::string asked_url_;
+  size_t offset_ = 0;
+  IMPLEMENT_REFCOUNTING(LaterHandler);
+};
 
 class HooksClient : public RecordingClient, public CefRequestHandler, public CefResourceRequestHandler {
  public:
@@ -44,6 +96,11 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
     redirect_to_ = url;
   }
 
+  // GetResourceHandler answers `handler` for URLs containing `part`.
+  void ServeFor(const std::string& part, CefRefPtr<CefResourceHandler> handler) {
+    serve_for_ = part;
+    handler_ = handler;
+  }
   // Lines such as "hooks <url> navigation=1 @io"; any thread.
   std::vector<std::string> asked() const {
     std::lock_guard lock(mutex_);
@@ -112,7 +169,7 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
   CefRefPtr<CefResourceHandler> GetResourceHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                                                    CefRefPtr<CefRequest> request) override {
     Ask("handler " + request->GetURL().ToString() + Thread());
-    return nullptr;
+    return Contains(request->GetURL().ToString(), serve_for_) ? handler_ : nullptr;
   }
 
   IMPLEMENT_REFCOUNTING(HooksClient);
@@ -137,6 +194,8 @@ class HooksClient : public RecordingClient, public CefRequestHandler, public Cef
   std::string redirect_for_;
   std::string redirect_to_;
   std::string disable_default_for_;
+  std::string serve_for_;
+  CefRefPtr<CefResourceHandler> handler_;
 };
 
 // The test servers of the authentication tests serve the pages here too.
@@ -225,6 +284,29 @@ TEST_F(ResourceHooksTest, AddressChangedByTheHookIsWhatLoads) {
   ASSERT_TRUE(Open(Url("/page?title=Asked")));
   EXPECT_TRUE(WaitForViewTitle("Changed")) << ViewTitle();
 }
+
+struct ServedCase {
+  const char* name;
+  bool serve;
+  const char* script_runs;
+};
+
+class ServedScriptTest : public ResourceHooksTest, public ::testing::WithParamInterface<ServedCase> {};
+
+TEST_P(ServedScriptTest, IsWhatTheResourceHandlerGives) {
+  CefRefPtr<LaterHandler> handler = new LaterHandler("window.scriptRuns = 41;", GetParam().serve);
+  hooks_->ServeFor("/script.js", handler);
+  ASSERT_TRUE(Open(Url("/with-script")));
+  ASSERT_TRUE(WaitForViewTitle("With script"));
+  EXPECT_EQ(Evaluate(View(), "String(window.scriptRuns)"), GetParam().script_runs);
+  // The handler saw the address the page asked for.
+  EXPECT_EQ(handler->asked_url(), Url("/script.js"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, ServedScriptTest,
+                         ::testing::Values(ServedCase{"Served", true, "41"},
+                                           ServedCase{"Cancelled", false, "undefined"}),
+                         [](const ::testing::TestParamInfo<ServedCase>& info) { return info.param.name; });
 
 TEST_F(ResourceHooksTest, ConsoleMessagesReachTheDisplayHandler) {
   ASSERT_TRUE(Open(Url("/with-script")));

@@ -44,8 +44,6 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   // The resource handler serves the request: Open (or ProcessRequest), then
   // the headers and the body.
   void OpenHandler();
-  void ReadHeaders();
-  void ReadBody();
   void Redirect(const std::string& target);
   void Respond(std::string body, std::string mime_type, int status);
   LoadResult Failed(cef_errorcode_t error, std::string text = {}) const;
@@ -62,7 +60,6 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   CefRefPtr<CefResourceRequestHandler> hooks_;
   CefRefPtr<CefResourceHandler> resource_handler_;
   SiteEntry entry_;
-  std::string body_;
   int redirects_ = 0;
   int restarts_ = 0;
   bool on_io_thread_ = true;

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "random_hex.h"
 
 namespace korvel::webkit {
 namespace {
@@ -33,24 +34,6 @@ struct Server {
 };
 
 Server* g_server = nullptr;
-
-// `bytes` random bytes as hex; empty when the system has no randomness.
-std::string RandomHex(size_t bytes) {
-  std::vector<unsigned char> data(bytes);
-  size_t filled = 0;
-  while (filled < bytes) {
-    const ssize_t got = getrandom(data.data() + filled, bytes - filled, 0);
-    if (got <= 0) return {};
-    filled += static_cast<size_t>(got);
-  }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : data) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
 
 // Compares in time independent of where the strings differ.
 bool SameToken(const std::string& given, const std::string& token) {

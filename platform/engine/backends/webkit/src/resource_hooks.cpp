@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "browser_registry.h"
+#include "served_requests.h"
 #include "shared/callbacks.h"
 #include "shared/rendezvous.h"
 #include "shared/request_impl.h"
@@ -25,6 +26,7 @@ struct HookedRequest {
   HooksReply reply;
   // As the web process sent them, in its order.
   wire::Headers headers;
+  bool is_navigation = false;
   bool disable_default_handling = false;
 };
 
@@ -68,8 +70,16 @@ void AfterBeforeLoad(const std::shared_ptr<HookedRequest>& hooked, bool allow) {
   CefRefPtr<CefResourceHandler> handler =
       hooked->hooks->GetResourceHandler(hooked->browser.get(), hooked->frame, hooked->request.get());
   if (handler) {
+    // A document served from the program's own scheme would show that
+    // address instead of the one asked: documents go to the network.
+    wire::Answer served = Sent(*hooked);
+    served.url = hooked->is_navigation ? std::string() : ServeThroughScheme(handler, hooked->request.get());
+    if (!served.url.empty()) {
+      hooked->reply(served);
+      return;
+    }
     static std::atomic<bool> said{false};
-    SayOnce(said, "resource handlers are not served on WebKit yet; their requests go to the network");
+    SayOnce(said, "documents of resource handlers are not served on WebKit; they load from the network");
     handler->Cancel();
   }
   // Nothing serves it when default handling is off.
@@ -110,9 +120,9 @@ void RunHooks(const wire::Request& asked, HooksReply reply) {
   // WebKit marks the requests of documents loaded into a frame or the page;
   // without the mark, the page's own address tells.
   const std::string mode = HeaderOf(asked, "Sec-Fetch-Mode");
-  const bool is_navigation = mode.empty() ? asked.url == asked.page_url : mode == "navigate";
+  hooked->is_navigation = mode.empty() ? asked.url == asked.page_url : mode == "navigate";
   hooked->hooks = handler->GetResourceRequestHandler(browser.get(), hooked->frame, hooked->request.get(),
-                                                     is_navigation, /*is_download=*/false,
+                                                     hooked->is_navigation, /*is_download=*/false,
                                                      engine::OriginOf(asked.page_url),
                                                      hooked->disable_default_handling);
   if (!hooked->hooks) {

@@ -8,6 +8,7 @@
 #include "downloads.h"
 #include "engine_libraries.h"
 #include "proxy_switches.h"
+#include "served_requests.h"
 #include "web_extension.h"
 #include "win32/paths.h"
 
@@ -77,6 +78,7 @@ WebKitWebContext* SharedContext() {
   if (g_context != nullptr || !g_settings || !EngineLibrariesLoaded()) return g_context;
   g_context = MakeContext(g_settings->cache_path);
   LoadWebExtension(g_context);
+  RegisterServedScheme(g_context);
   ApplyProxySwitches(g_context);
   ConnectDownloads(g_context);
   const std::vector<std::string> tags = LanguageTags(win32::WideToUtf8(g_settings->accept_language_list));
@@ -91,6 +93,7 @@ WebKitWebContext* SharedContext() {
 
 void StopContext() {
   UnloadWebExtension();
+  ForgetServedRequests();
   if (g_context != nullptr) g_object_unref(g_context);
   g_context = nullptr;
   g_settings.reset();
