@@ -15,6 +15,7 @@ import html
 import http.server
 import json
 import os
+import re
 import select
 import shutil
 import signal
@@ -244,6 +245,15 @@ def html_page(title, body="", head=""):
 
 
 START_PAGE_COLOUR = "#0f766e"
+# The start page's two ways of opening a page in a new window, each a box of
+# its own in the middle of the page, below its top row and above its bottom.
+START_PAGE_OPENERS = (
+    '<a id="open-link" target="_blank" href="/page?title=Opened%%20by%%20link&amp;bg=7c3aed" style="%s;top:200px">'
+    'Open by link</a>'
+    '<button id="open-script" style="%s;top:320px" '
+    'onclick="window.open(\'/page?title=Opened%%20by%%20script&amp;bg=b45309\')">Open by script</button>')
+OPENER_BOX = ("position:fixed;left:calc(50% - 120px);width:240px;height:60px;margin:0;padding:0;border:0;"
+              "background:#f8fafc;color:#0f172a;font:20px sans-serif;text-align:center;line-height:60px;display:block")
 FILL = "display:block;position:fixed;left:5%;top:5%;width:90%;height:90%;font-size:32px"
 
 
@@ -362,12 +372,20 @@ class WebHandler(QuietHandler):
 
         if path == "/":
             # The program's start page: one colour below any title, so a
-            # test can tell from the screen's pixels that it was rendered.
-            self.page("Start page", "", head="<style>html,body{margin:0;height:100%%;background:%s}</style>"
-                      % START_PAGE_COLOUR, send_body=send_body)
+            # test can tell from the screen's pixels that it was rendered,
+            # and in its middle a link and a button that open new windows.
+            self.page("Start page", START_PAGE_OPENERS % (OPENER_BOX, OPENER_BOX),
+                      head="<style>html,body{margin:0;height:100%%;background:%s}</style>" % START_PAGE_COLOUR,
+                      send_body=send_body)
         elif path == "/page":
             title = query.get("title", ["Test page"])[0]
-            self.page(title, "<h1>%s</h1>" % html.escape(title), send_body=send_body)
+            # bg: a background colour as six hex digits, so that a test can
+            # tell the page from the screen's pixels.
+            background = query.get("bg", [""])[0]
+            if background and not re.fullmatch(r"[0-9a-fA-F]{6}", background):
+                return self.bad_request("bg must be six hex digits", send_body)
+            head = "<style>html{background:#%s}</style>" % background if background else ""
+            self.page(title, "<h1>%s</h1>" % html.escape(title), head=head, send_body=send_body)
         elif path == "/redirect":
             # A 302 to a path of this same server.
             target = query.get("to", ["/page?title=Redirected"])[0]

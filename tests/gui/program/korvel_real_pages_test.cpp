@@ -1,6 +1,7 @@
 // The whole program showing real pages: its start page served by a local
-// server, the new-tab page from its installation, and no engine process
-// left behind when it ends in the middle of loading.
+// server, the new-tab page from its installation, the pages the start page
+// opens in new windows shown as tabs, and no engine process left behind
+// when it ends in the middle of loading.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -33,6 +34,16 @@ using korvel::testing::XGeometry;
 // The colour the test servers' start page is filled with.
 constexpr std::uint32_t kStartPageColour = 0x0F766E;
 constexpr std::uint32_t kBandColour = 0xE2E8F0;
+constexpr std::uint32_t kSelectedTabColour = 0xFFFFFF;
+// The backgrounds of the pages the start page's link and button open.
+constexpr std::uint32_t kOpenedByLinkColour = 0x7C3AED;
+constexpr std::uint32_t kOpenedByScriptColour = 0xB45309;
+// Where the start page has its link and its button, below the band.
+constexpr int kLinkTop = 200;
+constexpr int kButtonTop = 320;
+constexpr int kOpenerHeight = 60;
+// Each tab is 200 pixels wide from the strip's left.
+constexpr int kTabWidth = 200;
 
 // Whether any pixel of the area is darker than every channel's `limit`.
 bool AnyDarkPixel(const std::vector<std::uint32_t>& pixels, std::uint32_t limit) {
@@ -92,6 +103,39 @@ TEST_F(KorvelRealPagesTest, AddButtonTabShowsTheNewTabPage) {
   EXPECT_TRUE(Eventually([&] { return AnyDarkPixel(x_.Pixels(left, top, 300, 200), 0x60); }));
   EXPECT_EQ(x_.Pixel(window.x + window.width / 2, window.y + kBandHeight - 1), kBandColour);
   SaveScreenshot("new-tab-page");
+}
+
+// Both ways a page opens a new window end as one new selected tab each,
+// showing the opened page, and as no window of its own.
+TEST_F(KorvelRealPagesTest, PagesOpenedByThePageBecomeTabs) {
+  const XGeometry window = Geometry();
+  const int middle = window.x + window.width / 2;
+  const int strip_y = window.y + kCaptionHeight + 17;
+  const int above_titles = window.y + kCaptionHeight + 4;  // Tab colour, never text.
+  const int page_corner_x = window.x + 10, page_corner_y = window.y + window.height - 10;
+  auto tab_x = [&](int index) { return window.x + index * kTabWidth + kTabWidth / 2; };
+  ASSERT_TRUE(ShowsColour(page_corner_x, page_corner_y, kStartPageColour)) << korvel_->ErrorText("", 50);
+  const size_t windows_before = x_.ViewableTopLevels().size();
+
+  x_.Click(middle, window.y + kBandHeight + kLinkTop + kOpenerHeight / 2);
+  EXPECT_TRUE(ShowsColour(page_corner_x, page_corner_y, kOpenedByLinkColour)) << korvel_->ErrorText("", 50);
+  EXPECT_TRUE(ShowsColour(tab_x(1), above_titles, kSelectedTabColour));
+  EXPECT_EQ(x_.Pixel(tab_x(0), above_titles), kBandColour);
+  EXPECT_EQ(x_.Pixel(tab_x(2), above_titles), kBandColour);  // One tab, not two.
+  SaveScreenshot("opened-by-link");
+
+  // Back to the start page's tab, whose button opens a page by script.
+  x_.Click(tab_x(0), strip_y);
+  ASSERT_TRUE(ShowsColour(page_corner_x, page_corner_y, kStartPageColour));
+  x_.Click(middle, window.y + kBandHeight + kButtonTop + kOpenerHeight / 2);
+  EXPECT_TRUE(ShowsColour(page_corner_x, page_corner_y, kOpenedByScriptColour)) << korvel_->ErrorText("", 50);
+  EXPECT_TRUE(ShowsColour(tab_x(2), above_titles, kSelectedTabColour));
+  EXPECT_EQ(x_.Pixel(tab_x(1), above_titles), kBandColour);
+  EXPECT_EQ(x_.Pixel(tab_x(3), above_titles), kBandColour);
+  SaveScreenshot("opened-by-script");
+
+  // No window besides the main one came up for either.
+  EXPECT_EQ(x_.ViewableTopLevels().size(), windows_before);
 }
 
 // A start page whose server takes the connection and never answers.

@@ -252,6 +252,12 @@ bool ReadLine(int fd, std::chrono::milliseconds limit, std::string* line) {
 
 }  // namespace
 
+std::string DownloadBytes(int size) {
+  std::string bytes(static_cast<size_t>(size), '\0');
+  for (int i = 0; i < size; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(((i % 256) * 7 + 3) % 256);
+  return bytes;
+}
+
 TestServers::TestServers() = default;
 TestServers::~TestServers() = default;
 

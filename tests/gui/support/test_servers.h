@@ -39,6 +39,9 @@ struct ServerCredentials {
   std::string proxy_password;
 };
 
+// What the download route sends for a size: a 256-byte pattern over and over.
+std::string DownloadBytes(int size);
+
 class TestServers {
  public:
   TestServers();

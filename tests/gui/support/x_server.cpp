@@ -144,6 +144,20 @@ unsigned long XServer::FindPopup() {
   return found;
 }
 
+std::vector<unsigned long> XServer::ViewableTopLevels() {
+  XErrorsIgnored vanished_windows(display_);
+  Display* dpy = Dpy(display_);
+  std::vector<unsigned long> found;
+  for (Window window : Children(dpy, DefaultRootWindow(dpy))) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(dpy, window, &attributes) && !attributes.override_redirect &&
+        attributes.map_state == IsViewable) {
+      found.push_back(window);
+    }
+  }
+  return found;
+}
+
 std::optional<std::uint32_t> XServer::Pixel(int root_x, int root_y) {
   Display* dpy = Dpy(display_);
   XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), root_x, root_y, 1, 1, AllPlanes, ZPixmap);

@@ -39,6 +39,9 @@ class XServer {
   std::optional<XGeometry> Geometry(unsigned long window);
   // The newest viewable override-redirect window (a popup menu), 0 when none.
   unsigned long FindPopup();
+  // The viewable top-level windows a window manager would manage (not
+  // override-redirect ones such as menus and tooltips).
+  std::vector<unsigned long> ViewableTopLevels();
   // 0xRRGGBB of one pixel of the screen.
   std::optional<std::uint32_t> Pixel(int root_x, int root_y);
   // 0xRRGGBB of a rectangle of the screen, row by row (empty on failure).

@@ -6,16 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 #include "gui/support/glib_loop.h"
 #include "gui/support/status_notifier_watcher.h"
 #include "ico_fixture.h"
+#include "support/temp_dir.h"
 #include "tray/session_bus.h"
 #include "tray_fixture.h"
 #include "win32/resources.h"
@@ -30,6 +29,7 @@ namespace tray_test {
 namespace {
 
 using korvel::testing::ItemPixmap;
+using korvel::testing::ReadFile;
 using korvel::testing::IterateUntil;
 using korvel::testing::TestStatusNotifierWatcher;
 
@@ -41,13 +41,6 @@ std::vector<int> Sides(const std::vector<ItemPixmap>& pixmaps) {
     sides.push_back(pixmap.width);
   }
   return sides;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 class StatusNotifierTest : public TrayFixture {

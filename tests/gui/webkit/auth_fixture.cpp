@@ -1,8 +1,21 @@
 #include "auth_fixture.h"
 
+#include <sstream>
+
 #include "gui/support/pump.h"
 
 namespace korvel::testing {
+
+std::map<std::string, std::string> NameFields(const std::string& name) {
+  std::map<std::string, std::string> fields;
+  std::stringstream parts(name);
+  std::string part;
+  while (std::getline(parts, part, ',')) {
+    const size_t equals = part.find('=');
+    if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
+  }
+  return fields;
+}
 
 std::unique_ptr<TempDir> AuthTest::scratch_;
 std::unique_ptr<TestServers> AuthTest::servers_;
@@ -28,7 +41,24 @@ void AuthTest::TearDownTestSuite() {
 void AuthTest::SetUp() {
   ASSERT_TRUE(problem_.empty()) << problem_;
   client_ = auth_;
+  std::filesystem::remove_all(ClientCertificateFolder());
+  std::filesystem::create_directories(ClientCertificateFolder());
   WebKitBrowserTest::SetUp();
+}
+
+void AuthTest::TearDown() {
+  WebKitBrowserTest::TearDown();
+  std::filesystem::remove_all(ClientCertificateFolder());
+}
+
+std::filesystem::path AuthTest::ClientCertificateFolder() {
+  return Home().path() / "data" / "korvel" / "client-certificates";
+}
+
+void AuthTest::PlaceClientCertificate(const std::string& kind) {
+  const ClientCertificate& client = servers().client_certificate();
+  const std::string& from = kind == "p12" ? client.p12_path : kind == "pem" ? client.pem_path : client.key_path;
+  std::filesystem::copy_file(from, ClientCertificateFolder() / ("client." + kind));
 }
 
 std::string AuthTest::ViewTitle() {

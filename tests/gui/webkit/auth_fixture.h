@@ -3,6 +3,8 @@
 // handler's questions as each test sets it up.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,11 +14,15 @@
 
 namespace korvel::testing {
 
+// The fields of an RFC 2253 name ("CN=a,O=b") by their keys.
+std::map<std::string, std::string> NameFields(const std::string& name);
+
 class AuthTest : public WebKitBrowserTest {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
   void SetUp() override;
+  void TearDown() override;
 
   static const TestServers& servers() { return *servers_; }
   // Waits until the view's own title is `title` and its loading ended.
@@ -24,6 +30,11 @@ class AuthTest : public WebKitBrowserTest {
   // Waits until a load ended one way or the other.
   bool WaitForLoadOutcome();
   std::string ViewTitle();
+  // The user's folder of client certificates, emptied before each test.
+  static std::filesystem::path ClientCertificateFolder();
+  // Copies the test client certificate's `kind` file ("p12", "pem", "key")
+  // into that folder.
+  static void PlaceClientCertificate(const std::string& kind);
 
   CefRefPtr<AuthClient> auth_ = new AuthClient();
 

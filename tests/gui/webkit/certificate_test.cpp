@@ -6,9 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,6 @@ namespace {
 
 using CertificateAnswer = AuthClient::CertificateAnswer;
 using ClientCertificateAnswer = AuthClient::ClientCertificateAnswer;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Bytes(CefRefPtr<CefBinaryValue> value) {
   if (!value) return {};
@@ -52,17 +45,6 @@ std::string WithoutLeadingZeros(const std::string& hex) {
 
 // "C=DE,O=Korvel Test,CN=127.0.0.1" -> {C: DE, O: Korvel Test, CN: 127.0.0.1}
 // (the test certificates have no escaped characters).
-std::map<std::string, std::string> NameFields(const std::string& name) {
-  std::map<std::string, std::string> fields;
-  std::stringstream parts(name);
-  std::string part;
-  while (std::getline(parts, part, ',')) {
-    const size_t equals = part.find('=');
-    if (equals != std::string::npos) fields[part.substr(0, equals)] = part.substr(equals + 1);
-  }
-  return fields;
-}
-
 void ExpectPrincipal(CefRefPtr<CefX509CertPrincipal> principal, const std::string& name) {
   ASSERT_TRUE(principal) << name;
   std::map<std::string, std::string> fields = NameFields(name);
@@ -178,35 +160,13 @@ struct ClientCase {
   bool loads;
 };
 
-class ClientCertificateTest : public AuthTest, public ::testing::WithParamInterface<ClientCase> {
- protected:
-  void SetUp() override {
-    AuthTest::SetUp();
-    folder_ = Home().path() / "data" / "korvel" / "client-certificates";
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    AuthTest::TearDown();
-    std::filesystem::remove_all(folder_);
-  }
-
-  // Copies the client certificate's `kind` file ("p12", "pem", "key") into
-  // the user's certificate folder.
-  void Place(const std::string& kind) {
-    const ClientCertificate& client = servers().client_certificate();
-    const std::string& from = kind == "p12" ? client.p12_path : kind == "pem" ? client.pem_path : client.key_path;
-    std::filesystem::copy_file(from, folder_ / ("client." + kind));
-  }
-
-  std::filesystem::path folder_;
-};
+class ClientCertificateTest : public AuthTest, public ::testing::WithParamInterface<ClientCase> {};
 
 TEST_P(ClientCertificateTest, ServerGetsTheCertificateTheEmbedderChose) {
-  for (const std::string& kind : GetParam().files) Place(kind);
+  for (const std::string& kind : GetParam().files) PlaceClientCertificate(kind);
   // Unusable files beside them are left out, not fatal.
-  std::ofstream(folder_ / "broken.p12") << "not a certificate";
-  std::ofstream(folder_ / "readme.txt") << "not a certificate either";
+  std::ofstream(ClientCertificateFolder() / "broken.p12") << "not a certificate";
+  std::ofstream(ClientCertificateFolder() / "readme.txt") << "not a certificate either";
   const std::string subject = NameFields(servers().client_certificate().subject)["CN"];
   auth_->certificate_answer = CertificateAnswer::kContinue;
   auth_->client_certificate_answer = GetParam().answer;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "gtk_widgets.h"
 #include "gui/support/pump.h"
-#include "gui/support/x_server.h"
 #include "menus_client.h"
 #include "webkit_fixture.h"
 #include "win32/native_handles.h"
@@ -19,60 +19,6 @@ namespace {
 
 constexpr int kCustomId = MENU_ID_USER_FIRST;
 constexpr char kCustomLabel[] = "Custom item";
-
-// The visible GtkMenu WebKit popped up, or null.
-GtkWidget* ShownMenu() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_visible(child)) found = child;
-  }
-  g_list_free(windows);
-  return found;
-}
-
-std::vector<std::string> LabelsOf(GtkWidget* menu) {
-  std::vector<std::string> labels;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* item = children; item != nullptr; item = item->next) {
-    if (GTK_IS_SEPARATOR_MENU_ITEM(item->data)) {
-      labels.push_back("-");
-    } else if (GTK_IS_MENU_ITEM(item->data)) {
-      const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
-      labels.push_back(label != nullptr ? label : "");
-    }
-  }
-  g_list_free(children);
-  return labels;
-}
-
-GtkWidget* ItemLabelled(GtkWidget* menu, const std::string& wanted) {
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* item = children; item != nullptr; item = item->next) {
-    if (!GTK_IS_MENU_ITEM(item->data)) continue;
-    const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
-    if (label != nullptr && wanted == label) found = GTK_WIDGET(item->data);
-  }
-  g_list_free(children);
-  return found;
-}
-
-// Whether a web view of WebKit's (a page's or the inspector's own, which
-// WebKit makes of the common base type) lives anywhere below `widget`.
-bool HoldsWebView(GtkWidget* widget) {
-  const GType base = g_type_from_name("WebKitWebViewBase");
-  if (base != 0 && G_TYPE_CHECK_INSTANCE_TYPE(widget, base)) return true;
-  if (!GTK_IS_CONTAINER(widget)) return false;
-  bool found = false;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* item = children; item != nullptr && !found; item = item->next) {
-    found = HoldsWebView(GTK_WIDGET(item->data));
-  }
-  g_list_free(children);
-  return found;
-}
 
 class ContextMenuTest : public WebKitBrowserTest {
  protected:
@@ -96,19 +42,7 @@ class ContextMenuTest : public WebKitBrowserTest {
     g_signal_connect(view_, "context-menu", G_CALLBACK(&ContextMenuTest::RecordWebKitMenu), this);
   }
 
-  void RightClickView() {
-    GtkWidget* top = gtk_widget_get_toplevel(view_);
-    int x = 0;
-    int y = 0;
-    gtk_widget_translate_coordinates(view_, top, 100, 100, &x, &y);
-    int origin_x = 0;
-    int origin_y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &origin_x, &origin_y);
-    XServer x_server;
-    ASSERT_TRUE(x_server.connected());
-    x_server.Click(origin_x + x, origin_y + y, 3);
-    x_server.Sync();
-  }
+  void RightClickView() { ClickAt(view_, 100, 100, 3); }
 
   CefRefPtr<MenusClient> menus_ = new MenusClient();
   GtkWidget* view_ = nullptr;

@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "gtk_widgets.h"
 #include "gui/support/pump.h"
 #include "gui/support/test_servers.h"
 #include "menus_client.h"
@@ -18,31 +17,6 @@ namespace korvel::testing {
 namespace {
 
 constexpr int kSize = 300000;  // Many pieces, so progress is seen before the end.
-
-// What the server sends: a 256-byte pattern over and over.
-std::string ExpectedBytes(int size) {
-  std::string bytes(static_cast<size_t>(size), '\0');
-  for (int i = 0; i < size; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(((i % 256) * 7 + 3) % 256);
-  return bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-GtkWidget* FindSaveDialog() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    auto* window = GTK_WIDGET(item->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(window)) found = window;
-  }
-  g_list_free(windows);
-  return found;
-}
 
 class DownloadTest : public WebKitBrowserTest {
  protected:
@@ -95,7 +69,7 @@ TEST_F(DownloadTest, AnsweredWithAPathArrivesWholeAfterProgress) {
   EXPECT_LT(received.front(), kSize);
   for (size_t i = 1; i < received.size(); ++i) EXPECT_LE(received[i - 1], received[i]);
   EXPECT_LT(menus_->IndexOf("update"), menus_->IndexOf("complete " + std::to_string(kSize) + " 100"));
-  EXPECT_EQ(ReadFile(file), ExpectedBytes(kSize));
+  EXPECT_EQ(ReadFile(file), DownloadBytes(kSize));
   EXPECT_FALSE(menus_->SawLine("canceled"));
 }
 
@@ -139,7 +113,7 @@ TEST_F(DownloadTest, SaveDialogDecides) {
     if (c.response == GTK_RESPONSE_ACCEPT) {
       ASSERT_TRUE(WaitForLine("complete " + std::to_string(kSize) + " 100"))
           << ::testing::PrintToString(menus_->lines());
-      EXPECT_EQ(ReadFile(typed), ExpectedBytes(kSize));
+      EXPECT_EQ(ReadFile(typed), DownloadBytes(kSize));
     } else {
       ASSERT_TRUE(WaitForLine("canceled")) << ::testing::PrintToString(menus_->lines());
       EXPECT_FALSE(std::filesystem::exists(typed));

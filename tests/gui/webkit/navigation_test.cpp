@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,6 @@ constexpr int kNewBackgroundTab = WOD_NEW_BACKGROUND_TAB;
 constexpr int kNewPopup = WOD_NEW_POPUP;
 constexpr wchar_t kEngineWindowClass[] = L"KorvelEngineBrowserWindow";
 constexpr char kSchemeHandlerId[] = "korvel-test-spotify.desktop";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class NavigationTest : public WebKitBrowserTest {
  protected:

@@ -1,66 +1,19 @@
 // The program's own browser handler on the real engine: the pages a person
 // sees when a load fails or a certificate is refused (read back from the
 // displayed document), the trusted-prefix setting letting a page load, and
-// the configured credentials answering only their own host.
+// the configured credentials answering only their own host, and the client
+// certificate the command line names.
 #include <gtest/gtest.h>
-#include <webkit2/webkit2.h>
 
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "auth_fixture.h"
-#include "browser/client_handler.h"
-#include "gui/support/pump.h"
-#include "page_scripting.h"
-#include "win32/paths.h"
+#include "engine/testing.h"
+#include "program_handler_fixture.h"
 
 namespace korvel::testing {
 namespace {
-
-class OwnerDelegate : public Delegate {
- public:
-  void BrowserCreated(CefRefPtr<CefBrowser> browser) override { browser_ = browser; }
-  void BrowserClosed(CefRefPtr<CefBrowser>) override { closed_ = true; }
-  CefRefPtr<CefBrowser> browser_;
-  bool closed_ = false;
-};
-
-class ProgramHandlerTest : public AuthTest {
- protected:
-  void TearDown() override {
-    if (::IsWindow(top_)) ::DestroyWindow(top_);
-    if (delegate_.browser_) PumpUntil([&] { return delegate_.closed_; }, kPatience);
-    if (handler_) handler_->DetachDelegate();
-    client::ClientHandler::SetRequestPolicySettings(RequestPolicySettings());
-    AuthTest::TearDown();
-  }
-
-  // Opens `url` in a browser of the program's handler, with `settings`.
-  bool OpenWithProgramHandler(const std::string& url, const RequestPolicySettings& settings) {
-    client::ClientHandler::SetRequestPolicySettings(settings);
-    handler_ = new client::ClientHandler(&delegate_);
-    handler_->CreateBrowserWindow(area_, RECT{0, 0, 800, 560}, win32::Utf8ToWide(url));
-    return PumpUntil([&] { return delegate_.browser_ != nullptr; }, kPatience);
-  }
-
-  WebKitWebView* View() { return WEBKIT_WEB_VIEW(ViewOf(delegate_.browser_)); }
-
-  // Waits until the displayed document's title is `title` and it stopped loading.
-  bool WaitForShown(const std::string& title) {
-    return PumpUntil(
-        [&] {
-          return View() != nullptr && StringProperty(GTK_WIDGET(View()), "title") == title &&
-                 !delegate_.browser_->IsLoading();
-        },
-        kPatience);
-  }
-
-  std::string ShownText() { return Evaluate(View(), "document.body.innerText"); }
-
-  OwnerDelegate delegate_;
-  CefRefPtr<client::ClientHandler> handler_;
-};
 
 struct FailureCase {
   const char* name;
@@ -74,7 +27,7 @@ TEST_P(ProgramErrorPageTest, ShowsTheFailedAddressAndTheError) {
   const std::string url =
       GetParam().refused_port ? servers().Url("refused", "/page") : std::string("http://no-such-host.invalid/");
   ASSERT_TRUE(OpenWithProgramHandler(url, RequestPolicySettings()));
-  ASSERT_TRUE(WaitForShown("Page failed to load")) << StringProperty(GTK_WIDGET(View()), "title");
+  ASSERT_TRUE(WaitForShown("Page failed to load")) << ShownTitle();
   const std::string shown = ShownText();
   EXPECT_NE(shown.find("URL: " + url), std::string::npos) << shown;
   EXPECT_NE(shown.find(std::string("Error: ") + GetParam().error), std::string::npos) << shown;
@@ -95,9 +48,8 @@ TEST_F(ProgramHandlerTest, RefusedCertificateShowsTheServersCertificate) {
   EXPECT_NE(shown.find("X.509 Certificate Information"), std::string::npos) << shown;
   // The display names of subject and issuer are their common names.
   for (const std::string& name : {facts.subject, facts.issuer}) {
-    const size_t cn = name.find("CN=");
-    ASSERT_NE(cn, std::string::npos) << name;
-    const std::string common = name.substr(cn + 3, name.find(',', cn) - cn - 3);
+    const std::string common = NameFields(name)["CN"];
+    ASSERT_FALSE(common.empty()) << name;
     EXPECT_NE(shown.find(common), std::string::npos) << common << " in " << shown;
   }
   // The serial number's bytes, in base64.
@@ -146,13 +98,56 @@ TEST_P(ProgramCredentialsTest, AnswerOnlyTheConfiguredHost) {
   settings.auth_user_name = servers().credentials().user;
   settings.auth_password = servers().credentials().password;
   ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", "/auth/basic"), settings));
-  EXPECT_TRUE(WaitForShown(GetParam().title)) << StringProperty(GTK_WIDGET(View()), "title");
+  EXPECT_TRUE(WaitForShown(GetParam().title)) << ShownTitle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ProgramCredentialsTest,
                          ::testing::Values(CredentialsHostCase{"Configured", true, "Authenticated"},
                                            CredentialsHostCase{"Another", false, "Authentication required"}),
                          [](const ::testing::TestParamInfo<CredentialsHostCase>& info) { return info.param.name; });
+
+// The client-certificate server asks for the certificate in the user's
+// folder; the switch names the one to send by its subject, or none.
+struct SwitchCase {
+  const char* name;
+  const char* value;  // null: no switch; "@subject": the certificate's own name
+  bool loads;
+};
+
+class ProgramClientCertificateTest : public ProgramHandlerTest, public ::testing::WithParamInterface<SwitchCase> {
+ protected:
+  void SetUp() override {
+    std::wstring command_line = L"korvel";
+    if (GetParam().value != nullptr) {
+      const std::string value = std::string(GetParam().value) == "@subject"
+                                    ? NameFields(servers().client_certificate().subject)["CN"]
+                                    : GetParam().value;
+      command_line += L" \"--ssl-client-certificate=" + win32::Utf8ToWide(value) + L"\"";
+    }
+    ::engine::testing::SetProcessCommandLine(command_line);
+    ProgramHandlerTest::SetUp();
+  }
+  void TearDown() override {
+    ProgramHandlerTest::TearDown();
+    ::engine::testing::ClearProcessCommandLine();
+  }
+};
+
+TEST_P(ProgramClientCertificateTest, SendsTheCertificateTheSwitchNames) {
+  PlaceClientCertificate("p12");
+  RequestPolicySettings settings;
+  // The server presents the self-signed server certificate too.
+  settings.trusted_cert_url_prefix = servers().Url("https_client_cert", "/");
+  ASSERT_TRUE(OpenWithProgramHandler(servers().Url("https_client_cert", "/page?title=Known%20client"), settings));
+  EXPECT_TRUE(WaitForShown(GetParam().loads ? "Known client" : "Page failed to load")) << ShownTitle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, ProgramClientCertificateTest,
+                         ::testing::Values(SwitchCase{"NamingTheCertificate", "@subject", true},
+                                           SwitchCase{"NamingAnother", "Somebody Else", false},
+                                           SwitchCase{"WithoutValue", "", false},
+                                           SwitchCase{"Absent", nullptr, true}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvel::testing

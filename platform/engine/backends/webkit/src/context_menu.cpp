@@ -4,6 +4,10 @@
 // WebKit shows the edited menu. Commands the engine can run itself, and the
 // embedder's own ones, go through OnContextMenuCommand first; WebKit's other
 // stock actions stay WebKit's. OnContextMenuDismissed comes last.
+//
+// A command chosen from WebKit's menu runs once the page's process has
+// handled the choice WebKit sent it: developer tools opened before that left
+// the page answering nothing more.
 #include "context_menu.h"
 
 #include <atomic>
@@ -15,6 +19,7 @@
 #include "client_handlers.h"
 #include "downloads.h"
 #include "include/cef_context_menu_handler.h"
+#include "page_round_trip.h"
 #include "shared/menu_model_impl.h"
 #include "shared/tasks.h"
 
@@ -304,10 +309,40 @@ struct Choice {
   int command_id;
 };
 
+// Per browser, the commands chosen from WebKit's menu that wait for the
+// page, and whether the menu's dismissal is to be told after them. UI thread.
+struct CommandsInFlight {
+  int waiting = 0;
+  bool dismissal_owed = false;
+};
+
+std::map<WebKitBrowser*, CommandsInFlight>& InFlight() {
+  static std::map<WebKitBrowser*, CommandsInFlight> in_flight;
+  return in_flight;
+}
+
+void TellDismissed(const CefRefPtr<WebKitBrowser>& browser) {
+  if (!browser->IsAlive()) return;
+  CefRefPtr<CefClient> client = browser->client();
+  if (CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr) {
+    handler->OnContextMenuDismissed(browser.get(), browser->main_frame().get());
+  }
+}
+
 void OnItemActivated(GSimpleAction*, GVariant*, gpointer data) {
   auto* choice = static_cast<Choice*>(data);
   std::shared_ptr<MenuRun> run = choice->run;
-  RunCommand(*run, choice->command_id, CurrentEventFlags());
+  const int command_id = choice->command_id;
+  const cef_event_flags_t flags = CurrentEventFlags();
+  ++InFlight()[run->browser.get()].waiting;
+  AfterPageCaughtUp(run->browser->view(), [run, command_id, flags] {
+    RunCommand(*run, command_id, flags);
+    auto found = InFlight().find(run->browser.get());
+    if (found == InFlight().end() || --found->second.waiting > 0) return;
+    const bool owed = found->second.dismissal_owed;
+    InFlight().erase(found);
+    if (owed) TellDismissed(run->browser);
+  });
 }
 
 void FreeChoice(gpointer data, GClosure*) { delete static_cast<Choice*>(data); }
@@ -416,11 +451,12 @@ void OnContextMenuDismissed(WebKitWebView*, gpointer data) {
   // GTK closes the menu before it activates the chosen item: the dismissal
   // is told after the command, from the loop.
   engine::PostUi([browser] {
-    if (!browser->IsAlive()) return;
-    CefRefPtr<CefClient> client = browser->client();
-    if (CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr) {
-      handler->OnContextMenuDismissed(browser.get(), browser->main_frame().get());
+    auto found = InFlight().find(browser.get());
+    if (found != InFlight().end()) {
+      found->second.dismissal_owed = true;
+      return;
     }
+    TellDismissed(browser);
   });
 }
 

@@ -1,0 +1,97 @@
+// The program's own browser handler (client::ClientHandler) driven through
+// the real engine: a browser it creates for an owner that records what it is
+// told and prepares the developer tools' window as the program's page
+// control does.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "auth_fixture.h"
+#include "browser/client_handler.h"
+#include "gui/support/pump.h"
+#include "page_scripting.h"
+#include "ui/win32_wnd.h"
+#include "win32/paths.h"
+
+namespace korvel::testing {
+
+class OwnerDelegate : public Delegate {
+ public:
+  void BrowserCreated(CefRefPtr<CefBrowser> browser) override { browser_ = browser; }
+  void BrowserClosed(CefRefPtr<CefBrowser>) override { closed_ = true; }
+
+  // The tools get a top-level window of the program's kind, with a browser
+  // of its own, and go inside it. It stands beside the page's window, so
+  // that clicks on the page land on the page.
+  bool PrepareDevToolsWindow(CefRefPtr<CefBrowser>, CefWindowInfo& window_info, CefRefPtr<CefClient>& client,
+                             CefBrowserSettings& settings) override {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    CWin32Wnd::RegisterWindowClass(instance);
+    auto* tools = new CWin32Wnd();
+    HWND window = ::CreateWindowExW(0, CWin32Wnd::kClassName, nullptr, WS_OVERLAPPEDWINDOW, 920, 100, 340, 600,
+                                    nullptr, nullptr, instance, nullptr);
+    if (!window) {
+      delete tools;
+      return false;
+    }
+    tools->m_hWnd = window;
+    tools->AttachWindow();
+    ::ShowWindow(window, SW_SHOW);
+    tools_window_ = window;
+    ++tools_prepared_;
+    return tools->CreateBrowser(client, window_info, settings, CefString());
+  }
+  void DevToolsClosed() override {
+    ++tools_closed_;
+    if (::IsWindow(tools_window_)) ::PostMessageW(tools_window_, WM_CLOSE, 0, 0);
+    tools_window_ = nullptr;
+  }
+
+  CefRefPtr<CefBrowser> browser_;
+  bool closed_ = false;
+  HWND tools_window_ = nullptr;
+  int tools_prepared_ = 0;
+  int tools_closed_ = 0;
+};
+
+class ProgramHandlerTest : public AuthTest {
+ protected:
+  void TearDown() override {
+    if (::IsWindow(delegate_.tools_window_)) ::DestroyWindow(delegate_.tools_window_);
+    if (::IsWindow(top_)) ::DestroyWindow(top_);
+    if (delegate_.browser_) PumpUntil([&] { return delegate_.closed_; }, kPatience);
+    if (handler_) handler_->DetachDelegate();
+    client::ClientHandler::SetRequestPolicySettings(RequestPolicySettings());
+    AuthTest::TearDown();
+  }
+
+  // Opens `url` in a browser of the program's handler, with `settings`.
+  bool OpenWithProgramHandler(const std::string& url, const RequestPolicySettings& settings) {
+    client::ClientHandler::SetRequestPolicySettings(settings);
+    handler_ = new client::ClientHandler(&delegate_);
+    handler_->CreateBrowserWindow(area_, RECT{0, 0, 800, 560}, win32::Utf8ToWide(url));
+    return PumpUntil([&] { return delegate_.browser_ != nullptr; }, kPatience);
+  }
+
+  WebKitWebView* View() { return WEBKIT_WEB_VIEW(ViewOf(delegate_.browser_)); }
+
+  // Waits until the displayed document's title is `title` and it stopped loading.
+  bool WaitForShown(const std::string& title) {
+    return PumpUntil(
+        [&] {
+          return View() != nullptr && StringProperty(GTK_WIDGET(View()), "title") == title &&
+                 !delegate_.browser_->IsLoading();
+        },
+        kPatience);
+  }
+
+  std::string ShownTitle() { return StringProperty(GTK_WIDGET(View()), "title"); }
+  std::string ShownText() { return Evaluate(View(), "document.body.innerText"); }
+
+  OwnerDelegate delegate_;
+  CefRefPtr<client::ClientHandler> handler_;
+};
+
+}  // namespace korvel::testing
