@@ -1,7 +1,7 @@
 // The whole program showing real pages: its start page served by a local
 // server, the new-tab page from its installation, the pages the start page
-// opens in new windows shown as tabs, and no engine process left behind
-// when it ends in the middle of loading.
+// opens in new windows shown as tabs, Ctrl and the wheel zooming the page,
+// and no engine process left behind when it ends in the middle of loading.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -42,6 +42,8 @@ constexpr std::uint32_t kOpenedByScriptColour = 0xB45309;
 constexpr int kLinkTop = 200;
 constexpr int kButtonTop = 320;
 constexpr int kOpenerHeight = 60;
+constexpr int kOpenerWidth = 240;
+constexpr std::uint32_t kOpenerColour = 0xF8FAFC;
 // Each tab is 200 pixels wide from the strip's left.
 constexpr int kTabWidth = 200;
 
@@ -136,6 +138,25 @@ TEST_F(KorvelRealPagesTest, PagesOpenedByThePageBecomeTabs) {
 
   // No window besides the main one came up for either.
   EXPECT_EQ(x_.ViewableTopLevels().size(), windows_before);
+}
+
+// One notch of the wheel with Ctrl held zooms the page by the program's
+// step (110 %): the start page's link box, 240 by 60 pixels at 100 %, grows
+// around the page's middle, so a point just left of its old edge turns from
+// the page's colour to the box's.
+TEST_F(KorvelRealPagesTest, CtrlWheelZoomsThePage) {
+  const XGeometry window = Geometry();
+  const int middle = window.x + window.width / 2;
+  const int left_of_box = middle - kOpenerWidth / 2 - 4;
+  const int inside_box_row = window.y + kBandHeight + kLinkTop + kOpenerHeight / 2;
+  ASSERT_TRUE(ShowsColour(left_of_box + 8, inside_box_row, kOpenerColour)) << korvel_->ErrorText("", 50);
+  ASSERT_EQ(x_.Pixel(left_of_box, inside_box_row), kStartPageColour);
+
+  x_.Key("Control_L", true);
+  x_.Click(middle, window.y + window.height - 100, 4);  // Button 4: the wheel turned up one notch.
+  x_.Key("Control_L", false);
+  EXPECT_TRUE(ShowsColour(left_of_box, inside_box_row, kOpenerColour)) << korvel_->ErrorText("", 50);
+  SaveScreenshot("zoomed-start-page");
 }
 
 // A start page whose server takes the connection and never answers.

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/testing.h"
 #include "gui/support/pump.h"
 
 namespace korvel::testing {
@@ -43,11 +44,14 @@ void AuthTest::SetUp() {
   client_ = auth_;
   std::filesystem::remove_all(ClientCertificateFolder());
   std::filesystem::create_directories(ClientCertificateFolder());
+  const std::wstring command_line = EngineCommandLine();
+  if (!command_line.empty()) ::engine::testing::SetProcessCommandLine(command_line);
   WebKitBrowserTest::SetUp();
 }
 
 void AuthTest::TearDown() {
   WebKitBrowserTest::TearDown();
+  ::engine::testing::ClearProcessCommandLine();
   std::filesystem::remove_all(ClientCertificateFolder());
 }
 

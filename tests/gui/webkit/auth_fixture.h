@@ -23,6 +23,9 @@ class AuthTest : public WebKitBrowserTest {
   static void TearDownTestSuite();
   void SetUp() override;
   void TearDown() override;
+  // The command line the engine reads its switches from in a test, or empty
+  // for the process's own.
+  virtual std::wstring EngineCommandLine() { return std::wstring(); }
 
   static const TestServers& servers() { return *servers_; }
   // Waits until the view's own title is `title` and its loading ended.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "auth_fixture.h"
-#include "engine/testing.h"
 #include "gui/support/pump.h"
 #include "include/cef_browser.h"
 #include "korvel/webkit/backend.h"
@@ -87,14 +86,8 @@ TEST_F(AuthenticationTest, BrowserClosedWhileTheEmbedderDecides) {
 // command line.
 class ProxyTest : public AuthTest {
  protected:
-  void SetUp() override {
-    ::engine::testing::SetProcessCommandLine(L"korvel --proxy-server=127.0.0.1:" +
-                                             std::to_wstring(servers().Port("proxy")));
-    AuthTest::SetUp();
-  }
-  void TearDown() override {
-    AuthTest::TearDown();
-    ::engine::testing::ClearProcessCommandLine();
+  std::wstring EngineCommandLine() override {
+    return L"korvel --proxy-server=127.0.0.1:" + std::to_wstring(servers().Port("proxy"));
   }
 };
 

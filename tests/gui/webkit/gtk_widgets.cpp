@@ -84,7 +84,7 @@ GtkWidget* FindSaveDialog() {
   });
 }
 
-void ClickAt(GtkWidget* widget, int x, int y, int button) {
+void ClickAt(GtkWidget* widget, int x, int y, int button, const char* held_key) {
   // What GTK asked of the X server (a menu's unmapping) is done before the
   // click, which goes by a connection of its own.
   gdk_display_sync(gtk_widget_get_display(widget));
@@ -96,7 +96,9 @@ void ClickAt(GtkWidget* widget, int x, int y, int button) {
   int origin_y = 0;
   gdk_window_get_origin(gtk_widget_get_window(top), &origin_x, &origin_y);
   XServer x_server;
+  if (held_key != nullptr) x_server.Key(held_key, true);
   x_server.Click(origin_x + in_top_x, origin_y + in_top_y, button);
+  if (held_key != nullptr) x_server.Key(held_key, false);
   x_server.Sync();
 }
 

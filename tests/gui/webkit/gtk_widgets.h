@@ -24,7 +24,8 @@ bool HoldsWebView(GtkWidget* widget);
 bool HoldsInspectorView(GtkWidget* widget);
 // The visible file chooser dialog, or null.
 GtkWidget* FindSaveDialog();
-// A click of `button` through the X server at (x, y) of `widget`.
-void ClickAt(GtkWidget* widget, int x, int y, int button);
+// A click of `button` through the X server at (x, y) of `widget`, with the
+// key `held_key` (an X keysym name such as "Control_L") held down if given.
+void ClickAt(GtkWidget* widget, int x, int y, int button, const char* held_key = nullptr);
 
 }  // namespace korvel::testing

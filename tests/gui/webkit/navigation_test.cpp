@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "gtk_widgets.h"
 #include "gui/support/pump.h"
 #include "gui/support/test_servers.h"
-#include "gui/support/x_server.h"
 #include "korvel/webkit/backend.h"
 #include "navigation_client.h"
 #include "win32/debug_output.h"
@@ -98,20 +98,8 @@ class NavigationTest : public WebKitBrowserTest {
   void ClickPage(CefRefPtr<CefBrowser> browser, int button, bool control = false) {
     GtkWidget* view = ViewOf(browser);
     ASSERT_NE(view, nullptr);
-    GtkWidget* top = gtk_widget_get_toplevel(view);
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(gtk_widget_translate_coordinates(view, top, gtk_widget_get_allocated_width(view) / 2,
-                                                 gtk_widget_get_allocated_height(view) / 2, &x, &y));
-    int origin_x = 0;
-    int origin_y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &origin_x, &origin_y);
-    XServer server;
-    ASSERT_TRUE(server.connected());
-    if (control) server.Key("Control_L", true);
-    server.Click(origin_x + x, origin_y + y, button);
-    if (control) server.Key("Control_L", false);
-    server.Sync();
+    ClickAt(view, gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2, button,
+            control ? "Control_L" : nullptr);
   }
 
   ::testing::AssertionResult WaitForQuestion(const std::string& line) {

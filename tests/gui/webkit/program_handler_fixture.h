@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "auth_fixture.h"
 #include "browser/client_handler.h"
@@ -19,7 +20,14 @@ namespace korvel::testing {
 
 class OwnerDelegate : public Delegate {
  public:
-  void BrowserCreated(CefRefPtr<CefBrowser> browser) override { browser_ = browser; }
+  void BrowserCreated(CefRefPtr<CefBrowser> browser) override {
+    ++browsers_created_;
+    browser_ = browser;
+  }
+  bool PopupRequested(const std::wstring& target_url) override {
+    popups_requested_.push_back(target_url);
+    return true;  // As the program's main window does: it opens a tab instead.
+  }
   void BrowserClosed(CefRefPtr<CefBrowser>) override { closed_ = true; }
 
   // The tools get a top-level window of the program's kind, with a browser
@@ -50,6 +58,8 @@ class OwnerDelegate : public Delegate {
   }
 
   CefRefPtr<CefBrowser> browser_;
+  int browsers_created_ = 0;
+  std::vector<std::wstring> popups_requested_;
   bool closed_ = false;
   HWND tools_window_ = nullptr;
   int tools_prepared_ = 0;
@@ -67,10 +77,12 @@ class ProgramHandlerTest : public AuthTest {
     AuthTest::TearDown();
   }
 
-  // Opens `url` in a browser of the program's handler, with `settings`.
-  bool OpenWithProgramHandler(const std::string& url, const RequestPolicySettings& settings) {
+  // Opens `url` in a browser of the program's handler (`handler`, made for
+  // `delegate_`, or a new one), with `settings`.
+  bool OpenWithProgramHandler(const std::string& url, const RequestPolicySettings& settings,
+                              CefRefPtr<client::ClientHandler> handler = nullptr) {
     client::ClientHandler::SetRequestPolicySettings(settings);
-    handler_ = new client::ClientHandler(&delegate_);
+    handler_ = handler ? handler : CefRefPtr<client::ClientHandler>(new client::ClientHandler(&delegate_));
     handler_->CreateBrowserWindow(area_, RECT{0, 0, 800, 560}, win32::Utf8ToWide(url));
     return PumpUntil([&] { return delegate_.browser_ != nullptr; }, kPatience);
   }

@@ -1,15 +1,17 @@
 // The program's own browser handler on the real engine: the pages a person
 // sees when a load fails or a certificate is refused (read back from the
 // displayed document), the trusted-prefix setting letting a page load, and
-// the configured credentials answering only their own host, and the client
-// certificate the command line names.
+// the configured credentials answering only their own host and the proxy,
+// the client certificate the command line names, and a link's new-tab
+// opening dropped.
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "engine/testing.h"
+#include "gtk_widgets.h"
+#include "korvel/webkit/backend.h"
 #include "program_handler_fixture.h"
 
 namespace korvel::testing {
@@ -106,6 +108,66 @@ INSTANTIATE_TEST_SUITE_P(Hosts, ProgramCredentialsTest,
                                            CredentialsHostCase{"Another", false, "Authentication required"}),
                          [](const ::testing::TestParamInfo<CredentialsHostCase>& info) { return info.param.name; });
 
+struct ProxyCase {
+  const char* name;
+  bool configured;  // else no pair is configured
+  const char* title;
+};
+
+// Every request goes through the test servers' authenticating proxy; the
+// configured pair answers it though no server host is configured.
+class ProgramProxyTest : public ProgramHandlerTest, public ::testing::WithParamInterface<ProxyCase> {
+ protected:
+  std::wstring EngineCommandLine() override {
+    return L"korvel --proxy-server=127.0.0.1:" + std::to_wstring(servers().Port("proxy"));
+  }
+};
+
+TEST_P(ProgramProxyTest, AnswersTheProxyOnlyWithAConfiguredPair) {
+  RequestPolicySettings settings;
+  if (GetParam().configured) {
+    settings.auth_user_name = servers().credentials().proxy_user;
+    settings.auth_password = servers().credentials().proxy_password;
+  }
+  ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", "/page?title=Via%20proxy"), settings));
+  EXPECT_TRUE(WaitForShown(GetParam().title)) << ShownTitle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ProgramProxyTest,
+                         ::testing::Values(ProxyCase{"Configured", true, "Via proxy"},
+                                           ProxyCase{"NoneConfigured", false, "Proxy authentication required"}),
+                         [](const ::testing::TestParamInfo<ProxyCase>& info) { return info.param.name; });
+
+// The program's handler, noting the new-tab openings it is asked about.
+class NotingHandler : public client::ClientHandler {
+ public:
+  using client::ClientHandler::ClientHandler;
+  bool OnOpenURLFromTab(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
+                        WindowOpenDisposition disposition, bool user_gesture) override {
+    const bool cancelled = ClientHandler::OnOpenURLFromTab(browser, frame, target_url, disposition, user_gesture);
+    answers_.push_back(cancelled);
+    return cancelled;
+  }
+  std::vector<bool> answers_;
+};
+
+TEST_F(ProgramHandlerTest, MiddleClickOnALinkOpensNothing) {
+  CefRefPtr<NotingHandler> noting = new NotingHandler(&delegate_);
+  ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", "/links?target=/page%3Ftitle%3DElsewhere"),
+                                     RequestPolicySettings(), noting.get()));
+  ASSERT_TRUE(WaitForShown("Links"));
+  GtkWidget* view = GTK_WIDGET(View());
+  ClickAt(view, gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2, 2);
+  ASSERT_TRUE(PumpUntil([&] { return !noting->answers_.empty(); }, kPatience));
+  EXPECT_EQ(noting->answers_, std::vector<bool>{true});
+  // Neither a popup nor a navigation: the page stays, alone.
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_TRUE(delegate_.popups_requested_.empty());
+  EXPECT_EQ(delegate_.browsers_created_, 1);
+  EXPECT_EQ(korvel::webkit::LiveWebViews(), 1);
+  EXPECT_EQ(ShownTitle(), "Links");
+}
+
 // The client-certificate server asks for the certificate in the user's
 // folder; the switch names the one to send by its subject, or none.
 struct SwitchCase {
@@ -116,7 +178,7 @@ struct SwitchCase {
 
 class ProgramClientCertificateTest : public ProgramHandlerTest, public ::testing::WithParamInterface<SwitchCase> {
  protected:
-  void SetUp() override {
+  std::wstring EngineCommandLine() override {
     std::wstring command_line = L"korvel";
     if (GetParam().value != nullptr) {
       const std::string value = std::string(GetParam().value) == "@subject"
@@ -124,12 +186,7 @@ class ProgramClientCertificateTest : public ProgramHandlerTest, public ::testing
                                     : GetParam().value;
       command_line += L" \"--ssl-client-certificate=" + win32::Utf8ToWide(value) + L"\"";
     }
-    ::engine::testing::SetProcessCommandLine(command_line);
-    ProgramHandlerTest::SetUp();
-  }
-  void TearDown() override {
-    ProgramHandlerTest::TearDown();
-    ::engine::testing::ClearProcessCommandLine();
+    return command_line;
   }
 };
 
