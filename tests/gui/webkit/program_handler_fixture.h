@@ -66,6 +66,26 @@ class OwnerDelegate : public Delegate {
   int tools_closed_ = 0;
 };
 
+// The program's handler, noting its answers to what a test waits on.
+class NotingHandler : public client::ClientHandler {
+ public:
+  using client::ClientHandler::ClientHandler;
+  bool OnOpenURLFromTab(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
+                        WindowOpenDisposition disposition, bool user_gesture) override {
+    const bool cancelled = ClientHandler::OnOpenURLFromTab(browser, frame, target_url, disposition, user_gesture);
+    open_url_answers_.push_back(cancelled);
+    return cancelled;
+  }
+  bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefContextMenuParams> params, int command_id, EventFlags flags) override {
+    const bool handled = ClientHandler::OnContextMenuCommand(browser, frame, params, command_id, flags);
+    if (handled) ++menu_commands_handled_;
+    return handled;
+  }
+  std::vector<bool> open_url_answers_;
+  int menu_commands_handled_ = 0;
+};
+
 class ProgramHandlerTest : public AuthTest {
  protected:
   void TearDown() override {

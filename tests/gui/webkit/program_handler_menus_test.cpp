@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gtk_widgets.h"
-#include "gui/support/x_server.h"
 #include "gui/support/screenshot.h"
+#include "gui/support/x_server.h"
 #include "program_handler_fixture.h"
 #include "win32/native_handles.h"
 
@@ -24,7 +24,8 @@ constexpr int kSize = 300000;
 class ProgramPageTest : public ProgramHandlerTest {
  protected:
   void OpenPage(const std::string& title) {
-    ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", "/page?title=" + title), RequestPolicySettings()));
+    ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", "/page?title=" + title), RequestPolicySettings(),
+                                       noting_.get()));
     ASSERT_TRUE(WaitForShown(title)) << ShownTitle();
     g_signal_connect(View(), "script-dialog", G_CALLBACK(&ProgramPageTest::RecordDialog), this);
   }
@@ -68,6 +69,7 @@ class ProgramPageTest : public ProgramHandlerTest {
     ASSERT_TRUE(PumpUntil([] { return ShownMenu() == nullptr; }, kPatience));
   }
 
+  CefRefPtr<NotingHandler> noting_ = new NotingHandler(&delegate_);
   std::vector<std::string> dialogs_;
 };
 
@@ -129,7 +131,7 @@ TEST_F(ProgramPageTest, ContextMenuItemsOpenAndCloseTheToolsInTheirWindow) {
   menu = OpenContextMenu();
   ASSERT_NE(menu, nullptr);
   Choose(menu, "显示开发者工具");
-  PumpFor(std::chrono::milliseconds(200));
+  ASSERT_TRUE(PumpUntil([&] { return noting_->menu_commands_handled_ == 2; }, kPatience));
   EXPECT_EQ(delegate_.tools_prepared_, 1);
   EXPECT_TRUE(ToolsInToolsWindow());
 

@@ -138,19 +138,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ProgramProxyTest,
                                            ProxyCase{"NoneConfigured", false, "Proxy authentication required"}),
                          [](const ::testing::TestParamInfo<ProxyCase>& info) { return info.param.name; });
 
-// The program's handler, noting the new-tab openings it is asked about.
-class NotingHandler : public client::ClientHandler {
- public:
-  using client::ClientHandler::ClientHandler;
-  bool OnOpenURLFromTab(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
-                        WindowOpenDisposition disposition, bool user_gesture) override {
-    const bool cancelled = ClientHandler::OnOpenURLFromTab(browser, frame, target_url, disposition, user_gesture);
-    answers_.push_back(cancelled);
-    return cancelled;
-  }
-  std::vector<bool> answers_;
-};
-
 TEST_F(ProgramHandlerTest, MiddleClickOnALinkOpensNothing) {
   CefRefPtr<NotingHandler> noting = new NotingHandler(&delegate_);
   ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", "/links?target=/page%3Ftitle%3DElsewhere"),
@@ -158,8 +145,8 @@ TEST_F(ProgramHandlerTest, MiddleClickOnALinkOpensNothing) {
   ASSERT_TRUE(WaitForShown("Links"));
   GtkWidget* view = GTK_WIDGET(View());
   ClickAt(view, gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2, 2);
-  ASSERT_TRUE(PumpUntil([&] { return !noting->answers_.empty(); }, kPatience));
-  EXPECT_EQ(noting->answers_, std::vector<bool>{true});
+  ASSERT_TRUE(PumpUntil([&] { return !noting->open_url_answers_.empty(); }, kPatience));
+  EXPECT_EQ(noting->open_url_answers_, std::vector<bool>{true});
   // Neither a popup nor a navigation: the page stays, alone.
   PumpFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(delegate_.popups_requested_.empty());
