@@ -323,8 +323,7 @@ std::map<WebKitBrowser*, CommandsInFlight>& InFlight() {
 
 void TellDismissed(const CefRefPtr<WebKitBrowser>& browser) {
   if (!browser->IsAlive()) return;
-  CefRefPtr<CefClient> client = browser->client();
-  if (CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr) {
+  if (CefRefPtr<CefContextMenuHandler> handler = HandlerOf(browser.get(), &CefClient::GetContextMenuHandler)) {
     handler->OnContextMenuDismissed(browser.get(), browser->main_frame().get());
   }
 }
