@@ -202,7 +202,7 @@ TEST_F(StatusNotifierTest, RemoveTakesTheItemOffTheBus) {
 TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwn) {
   auto prepared = std::make_shared<win32::gtk::PreparedSessionBus>();
   win32::gtk::TrayOptions options;
-  options.connect_bus = [prepared](std::string* problem) { return prepared->Take(problem); };
+  options.connect_bus = [prepared] { return prepared->Take(); };
   UseOptions(std::move(options));
   const std::string first = AddAndRegister(L"first");
   NOTIFYICONDATAW second = Record();

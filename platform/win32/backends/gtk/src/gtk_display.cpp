@@ -290,7 +290,7 @@ void GtkDisplay::BeginSystemDrag(HWND hwnd, int hit) {
 bool GtkDisplay::TrayIconAdded(const TrayIcon& icon) {
   if (!tray_) {
     TrayOptions options;
-    options.connect_bus = [bus = tray_bus_](std::string* problem) { return bus->Take(problem); };
+    options.connect_bus = [bus = tray_bus_] { return bus->Take(); };
     tray_ = CreateTrayArea(std::move(options));
   }
   return tray_ != nullptr && tray_->Add(icon);

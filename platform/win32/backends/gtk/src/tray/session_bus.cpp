@@ -10,7 +10,8 @@
 
 namespace win32::gtk {
 
-GDBusConnection* ConnectToSessionBus(std::string* problem) {
+SessionBusConnection ConnectToSessionBus() {
+  SessionBusConnection connection;
   GError* error = nullptr;
   gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   GDBusConnection* bus = nullptr;
@@ -25,10 +26,23 @@ GDBusConnection* ConnectToSessionBus(std::string* problem) {
     g_free(address);
   }
   if (bus == nullptr) {
-    *problem = std::string("no session bus (") + (error != nullptr ? error->message : "no address") + ")";
+    connection.problem = std::string("no session bus (") + (error != nullptr ? error->message : "no address") + ")";
     g_clear_error(&error);
   }
-  return bus;
+  connection.bus = bus;
+  return connection;
+}
+
+bool WatcherOwnsItsName(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", kStatusNotifierWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+      nullptr);
+  if (reply == nullptr) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned != FALSE;
 }
 
 namespace {
@@ -57,25 +71,23 @@ PreparedSessionBus::PreparedSessionBus() {
   if (address == nullptr || *address == '\0') return;
   RegisterConnectionTypes();
   prepared_ = std::async(std::launch::async, [] {
-    Connection connection;
-    connection.bus = ConnectToSessionBus(&connection.problem);
+    SessionBusConnection connection = ConnectToSessionBus();
+    if (connection.bus != nullptr) connection.watcher_present = WatcherOwnsItsName(connection.bus);
     return connection;
   });
 }
 
 PreparedSessionBus::~PreparedSessionBus() {
   if (!prepared_.valid()) return;
-  Connection left = prepared_.get();
+  SessionBusConnection left = prepared_.get();
   if (left.bus == nullptr) return;
   g_dbus_connection_close_sync(left.bus, nullptr, nullptr);
   g_object_unref(left.bus);
 }
 
-GDBusConnection* PreparedSessionBus::Take(std::string* problem) {
-  if (!prepared_.valid()) return ConnectToSessionBus(problem);
-  Connection connection = prepared_.get();
-  if (connection.bus == nullptr) *problem = connection.problem;
-  return connection.bus;
+SessionBusConnection PreparedSessionBus::Take() {
+  if (!prepared_.valid()) return ConnectToSessionBus();
+  return prepared_.get();
 }
 
 }  // namespace win32::gtk

@@ -1,19 +1,34 @@
 // The session-bus connections tray items speak on. Connecting takes a few
-// round trips (the address, authentication, Hello); a display that may show
-// a tray icon has one made on a worker thread as it opens, so that adding
-// the program's icon does not wait for the bus.
+// round trips (the address, authentication, Hello), and so does asking
+// whether a StatusNotifierWatcher is there; a display that may show a tray
+// icon has both done on a worker thread as it opens, so that adding the
+// program's icon waits for neither.
 #pragma once
 
 #include <gio/gio.h>
 
 #include <future>
+#include <optional>
 #include <string>
 
 namespace win32::gtk {
 
-// A new connection of its own to the session bus (owned by the caller);
-// null, with the reason in `problem`, when there is none.
-GDBusConnection* ConnectToSessionBus(std::string* problem);
+inline constexpr char kStatusNotifierWatcherName[] = "org.kde.StatusNotifierWatcher";
+
+// A connection of its own for one tray item.
+struct SessionBusConnection {
+  GDBusConnection* bus = nullptr;  // Owned by the taker; null when there is none.
+  std::string problem;             // Why there is none.
+  // Whether a StatusNotifierWatcher owned its name just after the connection
+  // was made; unknown when nobody asked.
+  std::optional<bool> watcher_present;
+};
+
+// A new connection to the session bus; the watcher is not asked about.
+SessionBusConnection ConnectToSessionBus();
+
+// Asks the bus whether any StatusNotifierWatcher owns the watcher name now.
+bool WatcherOwnsItsName(GDBusConnection* bus);
 
 class PreparedSessionBus {
  public:
@@ -25,17 +40,13 @@ class PreparedSessionBus {
   PreparedSessionBus(const PreparedSessionBus&) = delete;
   PreparedSessionBus& operator=(const PreparedSessionBus&) = delete;
 
-  // The prepared connection to the first caller (waiting for it when it is
-  // not ready yet); a new one to every later caller and when none was
-  // prepared. Owned by the caller; null with `problem` set on failure.
-  GDBusConnection* Take(std::string* problem);
+  // The prepared connection, with the watcher's presence as it was then, to
+  // the first caller (waiting for it when it is not ready yet); a new one to
+  // every later caller and when none was prepared.
+  SessionBusConnection Take();
 
  private:
-  struct Connection {
-    GDBusConnection* bus = nullptr;
-    std::string problem;
-  };
-  std::future<Connection> prepared_;
+  std::future<SessionBusConnection> prepared_;
 };
 
 }  // namespace win32::gtk

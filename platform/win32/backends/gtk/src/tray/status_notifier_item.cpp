@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "tray/session_bus.h"
 #include "tray/tray_debug.h"
 #include "win32/display_events.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr char kInterface[] = "org.kde.StatusNotifierItem";
 constexpr char kPath[] = "/StatusNotifierItem";
-constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 
 constexpr char kIntrospection[] = R"xml(<node>
@@ -110,23 +110,13 @@ bool StatusNotifierItem::Export(std::string* problem) {
   owner_ = g_bus_own_name_on_connection(bus_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                         &StatusNotifierItem::OnNameAcquired, &StatusNotifierItem::OnNameLost, this,
                                         nullptr);
-  watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+  watch_ = g_bus_watch_name_on_connection(bus_, kStatusNotifierWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                           &StatusNotifierItem::OnWatcherAppeared,
                                           &StatusNotifierItem::OnWatcherVanished, this, nullptr);
   return true;
 }
 
-bool StatusNotifierItem::WatcherPresent() const {
-  GVariant* reply =
-      g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                  "NameHasOwner", g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
-                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  if (reply == nullptr) return false;
-  gboolean owned = FALSE;
-  g_variant_get(reply, "(b)", &owned);
-  g_variant_unref(reply);
-  return owned != FALSE;
-}
+bool StatusNotifierItem::WatcherPresent() const { return WatcherOwnsItsName(bus_); }
 
 void StatusNotifierItem::Update(ItemLook look) {
   const bool title = look.title != look_.title;
@@ -151,9 +141,9 @@ void StatusNotifierItem::Register() {
     g_object_unref(registering_);
   }
   registering_ = g_cancellable_new();
-  g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                         g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, registering_,
-                         &StatusNotifierItem::OnRegisterReply, this);
+  g_dbus_connection_call(bus_, kStatusNotifierWatcherName, kWatcherPath, kStatusNotifierWatcherName,
+                         "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, -1, registering_, &StatusNotifierItem::OnRegisterReply, this);
 }
 
 void StatusNotifierItem::OnRegisterReply(GObject* bus, GAsyncResult* result, gpointer self) {

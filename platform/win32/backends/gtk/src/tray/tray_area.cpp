@@ -61,14 +61,19 @@ class GtkTrayArea final : public TrayArea {
     // Listed before anything runs the main loop, so that a Remove reached
     // from inside that loop finds it.
     entries_.push_back(std::move(owned));
-    std::string bus_problem = "no StatusNotifierWatcher on the session bus";
-    GDBusConnection* bus = options_.connect_bus ? options_.connect_bus(&bus_problem) : ConnectToSessionBus(&bus_problem);
-    if (bus != nullptr) {
-      entry->item = StatusNotifierItem::Create(
-          bus, icon.hwnd, icon.id, LookOf(icon, entry->pictures), [entry](bool shown) { StandIn(*entry, !shown); },
-          &bus_problem);
+    SessionBusConnection connection = options_.connect_bus ? options_.connect_bus() : ConnectToSessionBus();
+    std::string bus_problem =
+        connection.bus == nullptr ? connection.problem : "no StatusNotifierWatcher on the session bus";
+    if (connection.bus != nullptr) {
+      entry->item = StatusNotifierItem::Create(connection.bus, icon.hwnd, icon.id, LookOf(icon, entry->pictures),
+                                               [entry](bool shown) { StandIn(*entry, !shown); }, &bus_problem);
     }
-    if (entry->item != nullptr && entry->item->WatcherPresent()) return true;
+    // A watcher that comes or goes after the connection was made is heard of
+    // through the item's watch of the watcher's name.
+    if (entry->item != nullptr &&
+        (connection.watcher_present ? *connection.watcher_present : entry->item->WatcherPresent())) {
+      return true;
+    }
     // Shown while the tray is awaited: a hidden icon is never offered to one.
     std::unique_ptr<XembedIcon> xembed =
         XembedIcon::TrayManagerPresent()

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "tray/session_bus.h"
 #include "win32/display_backend.h"
 
 namespace win32::gtk {
@@ -46,9 +47,8 @@ struct TrayOptions {
   // The X window id of a program window, for the item's WindowId property
   // (0: none). The display backend knows its windows; the tray does not.
   std::function<std::uint32_t(HWND)> window_id;
-  // A session-bus connection of its own for a new item (owned by the caller;
-  // null with the reason set when there is none). Unset: a new connection.
-  std::function<GDBusConnection*(std::string*)> connect_bus;
+  // A session-bus connection of its own for a new item. Unset: a new one.
+  std::function<SessionBusConnection()> connect_bus;
 };
 
 // Needs GTK initialised (gtk_init_check) on the calling thread.
