@@ -31,12 +31,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/median.h"
 #include "support/screen_changes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using korvel::bench::Median;
+using korvel::bench::MedianOfPairedDifferences;
 
 constexpr unsigned long kStartPageColour = 0x0F766E;
 constexpr int kWidth = 1200;
@@ -189,11 +192,6 @@ Run Measure(const Desktop& screen, const std::vector<std::string>& argv, int add
   return run;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The local test servers; answers the HTTPS port, or 0.
 int StartServers(const fs::path& scratch, pid_t* server) {
   int out[2];
@@ -318,12 +316,11 @@ int main(int argc, char** argv) {
     const double km = Median(k), bm = Median(b);
     std::printf("%-38s %9.1f %9.1f %+9.1f %7.2f\n", name, bm, km, km - bm, bm != 0 ? km / bm : 0.0);
   }
-  // Each Korvel start is paired with the bare start that followed it: the
-  // median of those differences is steadier than the difference of medians
-  // when the machine's speed drifts during the run.
-  std::vector<double> paired;
-  for (int i = 0; i < runs; ++i) paired.push_back(korvel_runs[i].load_ms - bare_runs[i].load_ms);
-  std::printf("start to start page shown, median of the paired differences: %+.1f ms\n", Median(paired));
+  std::vector<double> korvel_load, bare_load;
+  for (const Run& run : korvel_runs) korvel_load.push_back(run.load_ms);
+  for (const Run& run : bare_runs) bare_load.push_back(run.load_ms);
+  std::printf("start to start page shown, median of the paired differences: %+.1f ms\n",
+              MedianOfPairedDifferences(korvel_load, bare_load));
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   fs::remove_all(home);

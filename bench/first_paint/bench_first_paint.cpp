@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
 #include "support/screen_changes.h"
 
 namespace {
 
+using korvel::bench::Median;
+using korvel::bench::MedianOfPairedDifferences;
 using korvel::bench::WaitForScreenChange;
 
 constexpr unsigned long kBandColour = 0xE2E8F0;
@@ -80,11 +83,6 @@ double TimeToFirstPaint(Display* dpy, int damage_event, const std::string& progr
   return elapsed;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +134,8 @@ int main(int argc, char** argv) {
   std::printf("korvel:          median %.1f ms, min %.1f ms\n", k,
               *std::min_element(korvel_ms.begin(), korvel_ms.end()));
   std::printf("korvel - bare:   %+.1f ms (ratio %.2f)\n", k - b, b > 0 ? k / b : 0.0);
+  std::printf("median of the paired differences (each korvel run against the bare run after it): %+.1f ms\n",
+              MedianOfPairedDifferences(korvel_ms, bare_ms));
   std::filesystem::remove_all(home);
   XCloseDisplay(dpy);
   return 0;
