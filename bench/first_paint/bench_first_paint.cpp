@@ -2,7 +2,9 @@
 // completed paint on the screen, for Korvel and for a bare GTK window, in
 // alternating runs of one job. A paint counts as done when the X server shows
 // the caption band's colour in the middle of where the centred window lies.
-// Usage (on a display): bench_first_paint [runs]
+// Two other programs can be compared instead, two builds of Korvel say: each
+// is measured the same way, the first in Korvel's place.
+// Usage (on a display): bench_first_paint [runs [program program]]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -110,8 +112,9 @@ int main(int argc, char** argv) {
   setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
   unsetenv("KORVEL_HEADLESS");
 
-  const std::string korvel = (BinDirectory() / "korvel").string();
-  const std::string bare = (BinDirectory() / "bare_gtk_window").string();
+  const bool own_pair = argc > 3;
+  const std::string korvel = own_pair ? argv[2] : (BinDirectory() / "korvel").string();
+  const std::string bare = own_pair ? argv[3] : (BinDirectory() / "bare_gtk_window").string();
   std::vector<double> korvel_ms;
   std::vector<double> bare_ms;
   // One warm-up each, so both find the libraries and fonts in the page cache.
@@ -130,12 +133,14 @@ int main(int argc, char** argv) {
   const double k = Median(korvel_ms);
   const double b = Median(bare_ms);
   std::printf("runs: %d (alternating)\n", runs);
-  std::printf("bare GTK window: median %.1f ms, min %.1f ms\n", b, *std::min_element(bare_ms.begin(), bare_ms.end()));
-  std::printf("korvel:          median %.1f ms, min %.1f ms\n", k,
-              *std::min_element(korvel_ms.begin(), korvel_ms.end()));
-  std::printf("korvel - bare:   %+.1f ms (ratio %.2f)\n", k - b, b > 0 ? k / b : 0.0);
-  std::printf("median of the paired differences (each korvel run against the bare run after it): %+.1f ms\n",
-              MedianOfPairedDifferences(korvel_ms, bare_ms));
+  const char* first = own_pair ? "first" : "korvel";
+  const char* second = own_pair ? "second" : "bare GTK window";
+  if (own_pair) std::printf("first: %s\nsecond: %s\n", korvel.c_str(), bare.c_str());
+  std::printf("%-15s  median %.1f ms, min %.1f ms\n", second, b, *std::min_element(bare_ms.begin(), bare_ms.end()));
+  std::printf("%-15s  median %.1f ms, min %.1f ms\n", first, k, *std::min_element(korvel_ms.begin(), korvel_ms.end()));
+  std::printf("%s - %s: %+.1f ms (ratio %.2f)\n", first, second, k - b, b > 0 ? k / b : 0.0);
+  std::printf("median of the paired differences (each %s run against the %s run after it): %+.1f ms\n", first,
+              second, MedianOfPairedDifferences(korvel_ms, bare_ms));
   std::filesystem::remove_all(home);
   XCloseDisplay(dpy);
   return 0;
