@@ -130,33 +130,27 @@ std::optional<XGeometry> XServer::Geometry(unsigned long window) {
   return geometry;
 }
 
-unsigned long XServer::FindPopup() {
-  XErrorsIgnored vanished_windows(display_);
-  Display* dpy = Dpy(display_);
-  unsigned long found = 0;
-  for (Window window : Children(dpy, DefaultRootWindow(dpy))) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(dpy, window, &attributes) && attributes.override_redirect &&
-        attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1) {
-      found = window;  // Stacking order: the last is the top-most.
-    }
-  }
-  return found;
-}
-
-std::vector<unsigned long> XServer::ViewableTopLevels() {
+std::vector<unsigned long> XServer::ViewableRootChildren(bool override_redirect, int min_side) {
   XErrorsIgnored vanished_windows(display_);
   Display* dpy = Dpy(display_);
   std::vector<unsigned long> found;
   for (Window window : Children(dpy, DefaultRootWindow(dpy))) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(dpy, window, &attributes) && !attributes.override_redirect &&
-        attributes.map_state == IsViewable) {
+    if (XGetWindowAttributes(dpy, window, &attributes) && (attributes.override_redirect != 0) == override_redirect &&
+        attributes.map_state == IsViewable && attributes.width >= min_side && attributes.height >= min_side) {
       found.push_back(window);
     }
   }
   return found;
 }
+
+unsigned long XServer::FindPopup() {
+  // A menu being set up is a 1x1 window for a moment.
+  const std::vector<unsigned long> popups = ViewableRootChildren(true, 2);
+  return popups.empty() ? 0 : popups.back();  // Stacking order: the last is the top-most.
+}
+
+std::vector<unsigned long> XServer::ViewableTopLevels() { return ViewableRootChildren(false, 1); }
 
 std::optional<std::uint32_t> XServer::Pixel(int root_x, int root_y) {
   Display* dpy = Dpy(display_);

@@ -63,6 +63,9 @@ class XServer {
 
  private:
   unsigned long FindTopLevelEndingWith(const std::string& text, bool whole);
+  // The root's viewable children, bottom first, of the one kind, at least
+  // `min_side` pixels wide and high.
+  std::vector<unsigned long> ViewableRootChildren(bool override_redirect, int min_side);
   void* display_ = nullptr;
 };
 
