@@ -3,7 +3,7 @@
 korvel_packages=(cmake ninja-build g++ ccache pkg-config patchelf
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libsodium-dev
   clang libclang-rt-14-dev
-  libgtk-3-dev libpango1.0-dev libcairo2-dev libxtst-dev libxdamage-dev libwebkit2gtk-4.1-dev libgnutls28-dev
+  libgtk-3-dev libglib2.0-dev-bin libpango1.0-dev libcairo2-dev libxtst-dev libxdamage-dev libwebkit2gtk-4.1-dev libgnutls28-dev
   xvfb xauth dbus xdotool x11-utils imagemagick trayer fonts-noto-cjk fonts-dejavu-core
   python3 openssl glib-networking)
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "input_handlers.h"
+#include "start_theme.h"
 #include "tray/icon_images.h"
 #include "win32/debug_output.h"
 #include "win32/display_events.h"
@@ -22,7 +23,10 @@ std::unique_ptr<DisplayBackend> OpenGtkDisplay(std::string* why) {
   }
   // The layer speaks X11 window semantics; Wayland sessions run us through XWayland.
   gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(nullptr, nullptr)) {
+  gtk::BeginWithEmptyTheme();
+  const bool ready = gtk_init_check(nullptr, nullptr);
+  gtk::EndThemeStart(ready);
+  if (!ready) {
     if (why != nullptr) *why = std::string("cannot open display ") + name;
     return nullptr;
   }
@@ -82,7 +86,7 @@ WindowTwin* GtkDisplay::Find(HWND hwnd) {
 }
 
 WindowTwin* GtkDisplay::FindByWidget(GtkWidget* widget) {
-  const auto hwnd = static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "korvel-hwnd"));
+  const auto hwnd = static_cast<HWND>(g_object_get_data(G_OBJECT(widget), kHwndData));
   return hwnd == nullptr ? nullptr : Find(hwnd);
 }
 
@@ -105,7 +109,7 @@ bool GtkDisplay::WindowCreated(const WindowDescription& description) {
 
   window->area = gtk_layout_new(nullptr, nullptr);
   g_object_ref_sink(window->area);
-  g_object_set_data(G_OBJECT(window->area), "korvel-hwnd", description.hwnd);
+  g_object_set_data(G_OBJECT(window->area), kHwndData, description.hwnd);
   ConnectAreaSignals(window->area);
 
   if (parent != nullptr) {
@@ -116,7 +120,7 @@ bool GtkDisplay::WindowCreated(const WindowDescription& description) {
   } else {
     window->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window->toplevel);
-    g_object_set_data(G_OBJECT(window->toplevel), "korvel-hwnd", description.hwnd);
+    g_object_set_data(G_OBJECT(window->toplevel), kHwndData, description.hwnd);
     GtkWindow* top = GTK_WINDOW(window->toplevel);
     // Static gravity: a position names the client area's corner, as the
     // layer's rectangles do, whatever frame the window manager adds.
@@ -317,6 +321,7 @@ void GtkDisplay::Draw(WindowTwin& window, cairo_t* cr, const RECT& clip) {
   ::SendMessageW(hwnd, WM_PAINT, 0, 0);
   // The paint may have destroyed the window.
   if (WindowTwin* still = Find(hwnd); still == &window) window.drawing = nullptr;
+  UseDesktopThemeAfterFrame();
 }
 
 void* GtkDisplay::OpenPaintSurface(HWND hwnd, const RECT& update) {

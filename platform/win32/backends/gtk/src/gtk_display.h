@@ -23,6 +23,9 @@
 
 namespace win32::gtk {
 
+// Each GTK twin carries its window's HWND under this key.
+inline constexpr char kHwndData[] = "korvel-hwnd";
+
 struct WindowTwin {
   HWND hwnd = nullptr;
   HWND parent = nullptr;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "gtk_display.h"
+#include "start_theme.h"
 #include "x_errors.h"
 
 namespace win32::gtk {
@@ -57,6 +58,8 @@ UINT_PTR GtkDisplay::ShowPopupMenu(const MenuDescription& description, POINT at,
   if (!OnGtkThread()) return 0;
   MenuRun run;
   run.at = at;
+  // The menu is measured and placed in the theme it will be drawn in.
+  UseDesktopTheme();
   GtkWidget* menu = gtk_menu_new();
   g_object_ref_sink(menu);
   for (const MenuItem& entry : description.items) {
