@@ -90,9 +90,12 @@ class KorvelDesktopTest : public ::testing::Test {
     ASSERT_TRUE(Eventually([&] { return !Geometry().viewable; }));
   }
 
-  // Waits until the screen at the point shows `rgb`.
+  // Waits until the screen at the point shows `rgb`. As long as any other
+  // wait: a real page can take seconds after the window shows under the
+  // sanitizers, where GTK's theme, loaded right after the first frame, alone
+  // takes about two (every allocation records its full stack there).
   bool ShowsColour(int x, int y, std::uint32_t rgb) {
-    return Eventually([&] { return x_.Pixel(x, y) == rgb; }, 5000);
+    return Eventually([&] { return x_.Pixel(x, y) == rgb; });
   }
 
   korvel::testing::TempDir home_{"korvel-home"};
