@@ -37,7 +37,9 @@ void ShowLoadErrorPage(CefRefPtr<CefFrame> frame, const std::string& failed_url,
     page += "<br/>" + other_info;
   }
   page += "</body></html>";
-  frame->LoadURL(BuildDataUri(page, "text/html"));
+  // The page is UTF-8 (the engine's messages, names in certificates); without
+  // the charset a data: document is read as Latin-1.
+  frame->LoadURL(BuildDataUri(page, "text/html;charset=utf-8"));
 }
 
 }  // namespace client

@@ -100,8 +100,8 @@ extendedKeyUsage = clientAuth
 def self_signed(folder, config, name, subject, section, days):
     key = os.path.join(folder, name + ".key")
     pem = os.path.join(folder, name + ".pem")
-    run_openssl(["req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", pem,
-                 "-days", str(days), "-subj", subject, "-config", config, "-extensions", section],
+    run_openssl(["req", "-x509", "-utf8", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+                 "-out", pem, "-days", str(days), "-subj", subject, "-config", config, "-extensions", section],
                 "create the %s certificate" % name)
     return pem, key
 
@@ -132,9 +132,10 @@ def openssl_date(text):
 
 def certificate_facts(pem, der):
     run_openssl(["x509", "-in", pem, "-outform", "DER", "-out", der], "convert %s to DER" % pem)
-    # RFC 2253 escaping in the certificate's own order: the form GnuTLS (and so
-    # GIO and the web engine on it) reports names in.
-    printed = run_openssl(["x509", "-in", pem, "-noout", "-nameopt", "RFC2253,-dn_rev", "-subject",
+    # RFC 2253 escaping in the certificate's own order, characters beyond
+    # ASCII as UTF-8: the form GnuTLS (and so GIO and the web engine on it)
+    # reports names in.
+    printed = run_openssl(["x509", "-in", pem, "-noout", "-nameopt", "RFC2253,-dn_rev,-esc_msb", "-subject",
                            "-issuer", "-serial", "-startdate", "-enddate"], "read %s" % pem)
     fields = {}
     for line in printed.splitlines():
@@ -164,7 +165,9 @@ def make_certificates(folder):
     write_text(config, EXTENSIONS)
 
     ca_pem, ca_key = self_signed(folder, config, "test_ca", "/O=Korvel Test/CN=Korvel Test CA", "ca", 3650)
-    ss_pem, ss_key = self_signed(folder, config, "self_signed", "/C=DE/O=Korvel Test/CN=127.0.0.1",
+    # A name beyond ASCII, as real certificates have: the pages that show it
+    # must keep its characters.
+    ss_pem, ss_key = self_signed(folder, config, "self_signed", "/C=DE/O=Korvel Test/CN=Korvel Prüfserver 测试",
                                  "server", 30)
     wh_pem, wh_key = signed_by(folder, config, "wrong_host", "/O=Korvel Test/CN=wrong.example",
                                "wrong_host", ca_pem, ca_key)

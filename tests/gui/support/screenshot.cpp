@@ -9,13 +9,19 @@
 
 namespace korvel::testing {
 
-std::string SaveScreenshot(const std::string& name) {
+std::string ScreenshotPath(const std::string& name) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
   if (error) return "";
   const fs::path folder = exe.parent_path().parent_path() / "gui-screenshots";
   fs::create_directories(folder, error);
+  return error ? "" : (folder / (name + ".png")).string();
+}
+
+std::string SaveScreenshot(const std::string& name) {
+  const std::string path = ScreenshotPath(name);
+  if (path.empty()) return "";
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) return "";
   const int width = DisplayWidth(dpy, DefaultScreen(dpy));
@@ -33,8 +39,7 @@ std::string SaveScreenshot(const std::string& name) {
       for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
     }
     cairo_surface_mark_dirty(surface);
-    const fs::path path = folder / (name + ".png");
-    if (cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS) written = path.string();
+    if (cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS) written = path;
     cairo_surface_destroy(surface);
     XDestroyImage(image);
   }

@@ -43,7 +43,7 @@ std::string WithoutLeadingZeros(const std::string& hex) {
   return first == std::string::npos ? "0" : hex.substr(first);
 }
 
-// "C=DE,O=Korvel Test,CN=127.0.0.1" -> {C: DE, O: Korvel Test, CN: 127.0.0.1}
+// "C=DE,O=Korvel Test,CN=Korvel Prüfserver 测试" -> {C: DE, O: Korvel Test, CN: Korvel Prüfserver 测试}
 // (the test certificates have no escaped characters).
 void ExpectPrincipal(CefRefPtr<CefX509CertPrincipal> principal, const std::string& name) {
   ASSERT_TRUE(principal) << name;

@@ -1,9 +1,30 @@
 #include "page_scripting.h"
 
 #include "gui/support/pump.h"
+#include "gui/support/screenshot.h"
 #include "webkit_fixture.h"
 
 namespace korvel::testing {
+
+std::string SavePageSnapshot(WebKitWebView* view, const std::string& name) {
+  struct Answer {
+    bool done = false;
+    cairo_surface_t* picture = nullptr;
+  } answer;
+  webkit_web_view_get_snapshot(
+      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* answer = static_cast<Answer*>(data);
+        answer->picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        answer->done = true;
+      },
+      &answer);
+  if (!PumpUntil([&] { return answer.done; }, kPatience) || answer.picture == nullptr) return "";
+  const std::string path = ScreenshotPath(name);
+  const bool written = !path.empty() && cairo_surface_write_to_png(answer.picture, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(answer.picture);
+  return written ? path : "";
+}
 
 std::string Evaluate(WebKitWebView* view, const std::string& script) {
   struct Answer {

@@ -14,5 +14,9 @@ namespace korvel::testing {
 std::string Evaluate(WebKitWebView* view, const std::string& script);
 // One key event; each needs a time of its own, as keys from the X server have.
 void SendKey(WebKitWebView* view, guint keyval, guint state, GdkEventType type, guint32 time);
+// The page as WebKit renders it (its visible part), saved as a picture named
+// `name` beside the screenshots; answers the path, or empty when none came.
+// A screenshot of the display does not hold what the page draws under Xvfb.
+std::string SavePageSnapshot(WebKitWebView* view, const std::string& name);
 
 }  // namespace korvel::testing

@@ -21,6 +21,7 @@ struct FailureCase {
   const char* name;
   bool refused_port;  // else a host no resolver knows
   const char* error;
+  const char* engine_says;  // Part of the engine's own message, as written (UTF-8).
 };
 
 class ProgramErrorPageTest : public ProgramHandlerTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -33,11 +34,16 @@ TEST_P(ProgramErrorPageTest, ShowsTheFailedAddressAndTheError) {
   const std::string shown = ShownText();
   EXPECT_NE(shown.find("URL: " + url), std::string::npos) << shown;
   EXPECT_NE(shown.find(std::string("Error: ") + GetParam().error), std::string::npos) << shown;
+  EXPECT_NE(shown.find(GetParam().engine_says), std::string::npos) << shown;
+  SavePageSnapshot(View(), std::string("program-error-page-") + GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ProgramErrorPageTest,
-                         ::testing::Values(FailureCase{"RefusedPort", true, "ERR_CONNECTION_REFUSED (-102)"},
-                                           FailureCase{"UnresolvableHost", false, "ERR_NAME_NOT_RESOLVED (-105)"}),
+                         ::testing::Values(FailureCase{"RefusedPort", true, "ERR_CONNECTION_REFUSED (-102)",
+                                                       "Connection refused"},
+                                           // GIO quotes the host with typographic quotes.
+                                           FailureCase{"UnresolvableHost", false, "ERR_NAME_NOT_RESOLVED (-105)",
+                                                       "\u201Cno-such-host.invalid\u201D"}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(ProgramHandlerTest, RefusedCertificateShowsTheServersCertificate) {
@@ -45,6 +51,7 @@ TEST_F(ProgramHandlerTest, RefusedCertificateShowsTheServersCertificate) {
   ASSERT_TRUE(OpenWithProgramHandler(url, RequestPolicySettings()));
   ASSERT_TRUE(WaitForShown("Page failed to load"));
   const std::string shown = ShownText();
+  SavePageSnapshot(View(), "program-certificate-page");
   const CertificateFacts& facts = servers().Certificate("self_signed");
   EXPECT_NE(shown.find("ERR_CERT_AUTHORITY_INVALID (-202)"), std::string::npos) << shown;
   EXPECT_NE(shown.find("X.509 Certificate Information"), std::string::npos) << shown;
