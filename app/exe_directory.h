@@ -9,5 +9,5 @@
 extern std::wstring g_exeDirectory;
 
 // The executable's directory, up to and including the last backslash of its
-// path; empty when the path holds none.
+// whole path, however long; empty when the path holds none or cannot be read.
 std::wstring GetExeDirectory();

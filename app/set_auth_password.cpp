@@ -179,7 +179,13 @@ int SetAuthPassword(int input_fd, const std::wstring& settings_file, std::ostrea
 }
 
 int RunSetAuthPassword() {
-  return SetAuthPassword(STDIN_FILENO, SettingsFilePath(GetExeDirectory()), std::cerr);
+  const std::wstring directory = GetExeDirectory();
+  if (directory.empty()) {
+    std::cerr << "Korvel: the password was not stored: the program's own path cannot be read (too long or "
+                 "unavailable), so its settings file is unknown.\n";
+    return 1;
+  }
+  return SetAuthPassword(STDIN_FILENO, SettingsFilePath(directory), std::cerr);
 }
 
 }  // namespace client

@@ -85,6 +85,12 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmd
   }
 
   g_exeDirectory = GetExeDirectory();
+  if (g_exeDirectory.empty()) {
+    // Everything the program reads and writes lies beside the executable; a
+    // guessed folder could be another installation's.
+    std::fprintf(stderr, "korvel: the program's own path cannot be read (too long or unavailable); not starting\n");
+    return 1;
+  }
 
   // Read before the first browser exists; fixed from then on.
   const client::AppSettings app_settings =

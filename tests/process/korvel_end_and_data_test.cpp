@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "process/child_process.h"
@@ -107,9 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
                       OddDataCase{"PageSkinIsAPipe", "Skin/ChromePage.xml", true, "is a pipe"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(KorvelInstallationFolder, NameWindowsCannotSpellStillFindsEverythingBesideTheExecutable) {
-  // A backslash and a Latin-1 byte: legal in a POSIX folder name.
-  PrivateInstallation install("Korvel\\caf\xE9");
+struct FolderCase {
+  const char* label;
+  std::string folder;  // Inside the temporary directory.
+};
+
+// A folder six levels deep whose whole path is far beyond MAX_PATH.
+std::string LongFolder() {
+  std::string folder;
+  for (int level = 0; level < 6; ++level) folder += std::string(60, static_cast<char>('a' + level)) + "/";
+  return folder + "korvel";
+}
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.label; }
+
+class KorvelInstallationFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(KorvelInstallationFolder, FindsEverythingBesideTheExecutable) {
+  PrivateInstallation install(GetParam().folder);
   ASSERT_TRUE(install.Ready());
   ScopedEnvironment environment;
   environment.Set("KORVEL_DEBUG_OUTPUT", "1");
@@ -123,6 +139,17 @@ TEST(KorvelInstallationFolder, NameWindowsCannotSpellStillFindsEverythingBesideT
   EXPECT_EQ(std::string::npos, errors.find("skin file")) << errors;
   EXPECT_EQ(std::string::npos, errors.find("not found")) << errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, KorvelInstallationFolder,
+    ::testing::Values(
+        // A backslash and a Latin-1 byte: legal in a POSIX folder name.
+        FolderCase{"BackslashAndLatin1", "Korvel\\caf\xE9"},
+        // The private-use characters that stand for such bytes, in a real name.
+        FolderCase{"CarrierCharacters", "Korvel\uF05C\uF0E9\uF0FF"},
+        // A whole path of more than 400 bytes.
+        FolderCase{"LongerThanMaxPath", LongFolder()}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // What --set-auth-password writes must land in Korvel.ini itself, never in
 // the file a link planted in its place points at (which, run as root, could

@@ -1,6 +1,8 @@
 // The process-wide state of the kit: module instance and skin folder.
 #include "uikit/paint_manager.h"
 
+#include <vector>
+
 namespace DuiLib {
 
 namespace {
@@ -22,12 +24,18 @@ void CPaintManagerUI::SetInstance(HINSTANCE hInst) { InstanceSlot() = hInst; }
 HINSTANCE CPaintManagerUI::GetInstance() { return InstanceSlot(); }
 
 CDuiString CPaintManagerUI::GetInstancePath() {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  DWORD length = ::GetModuleFileNameW(GetInstance(), buffer, MAX_PATH);
+  // Room for the longest path Windows can name: a path cut short would point
+  // the skin at some parent folder.
+  constexpr DWORD kLongestPath = 32768;
+  std::vector<wchar_t> buffer(kLongestPath, L'\0');
+  DWORD length = ::GetModuleFileNameW(GetInstance(), buffer.data(), kLongestPath);
   if (length == 0 && GetInstance() != nullptr) {
-    length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    length = ::GetModuleFileNameW(nullptr, buffer.data(), kLongestPath);
   }
-  const CDuiString path(buffer, static_cast<int>(length));
+  if (length >= kLongestPath) {
+    return CDuiString();
+  }
+  const CDuiString path(buffer.data(), static_cast<int>(length));
   const int slash = path.ReverseFind(L'\\');
   return slash >= 0 ? path.Left(slash + 1) : CDuiString();
 }

@@ -48,6 +48,10 @@ TEST(ToWindowsPathTest, CarriesBackslashesAndBytesThatAreNotUtf8) {
       {"/opt/\xFF\xFE/x", L"Z:\\opt\\\uF0FF\uF0FE\\x"},
       {"/opt/caf\xE9/x", L"Z:\\opt\\caf\uF0E9\\x"},             // Latin-1, not UTF-8.
       {"/opt/\xE6\x96/\xE6\x96\xB0", L"Z:\\opt\\\uF0E6\uF096\\新"},  // Truncated, then whole.
+      // Names that hold the carrier characters themselves: each UTF-8 byte is carried.
+      {"/opt/\uF05C/x", L"Z:\\opt\\\uF0EF\uF081\uF09C\\x"},
+      {"/opt/a\uF080\uF0FFb", L"Z:\\opt\\a\uF0EF\uF082\uF080\uF0EF\uF083\uF0BFb"},
+      {"/opt/\uF07F\uF100", L"Z:\\opt\\\uF07F\uF100"},  // Just outside the range: kept as they are.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.posix);

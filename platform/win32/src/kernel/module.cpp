@@ -17,7 +17,8 @@ HINSTANCE MainModule() { return reinterpret_cast<HINSTANCE>(static_cast<std::uin
 std::string ExecutablePath() {
   std::string buffer(PATH_MAX, '\0');
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (length <= 0) return std::string();
+  // readlink cuts silently; a cut path would name some other file.
+  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::string();
   buffer.resize(static_cast<std::size_t>(length));
   return buffer;
 }
@@ -55,6 +56,10 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     return 0;
   }
   const std::wstring path = win32::ToWindowsPath(ExecutablePath());
+  if (path.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
   if (path.size() >= nSize) {
     // Truncated as Windows does: nSize - 1 characters, NUL, answer nSize.
     std::copy_n(path.begin(), nSize - 1, lpFilename);

@@ -3,7 +3,9 @@
 // POSIX names may hold what Windows names cannot: a backslash, or bytes that
 // are not UTF-8. Each such character or byte c is carried as the private-use
 // character U+F000 + c, so that every POSIX path maps to a Windows path and
-// back to the same bytes.
+// back to the same bytes. A name that really holds one of those carrier
+// characters has each byte of its UTF-8 carried too: otherwise it would come
+// back as the single byte it stands for.
 #include <string>
 #include <string_view>
 
@@ -15,11 +17,13 @@ namespace {
 
 constexpr wchar_t kCarried = 0xF000;
 
+bool IsCarrier(char32_t c) { return c == kCarried + U'\\' || (c >= kCarried + 0x80 && c <= kCarried + 0xFF); }
+
 std::string EncodePosix(std::wstring_view path) {
   std::string out;
   out.reserve(path.size());
   for (wchar_t c : path) {
-    if (c == kCarried + L'\\' || (c >= kCarried + 0x80 && c <= kCarried + 0xFF)) {
+    if (IsCarrier(static_cast<char32_t>(c))) {
       out.push_back(static_cast<char>(c - kCarried));
     } else {
       utf::AppendUtf8(static_cast<char32_t>(c), out);
@@ -57,7 +61,7 @@ std::wstring ToWindowsPath(const std::string& posix_path) {
   for (std::size_t at = 0; at < posix_path.size();) {
     const std::size_t start = at;
     const std::optional<char32_t> c = utf::DecodeUtf8(posix_path, at);
-    if (!c) {
+    if (!c || IsCarrier(*c)) {
       for (std::size_t k = start; k < at; ++k) path.push_back(kCarried + static_cast<unsigned char>(posix_path[k]));
     } else if (*c == U'/') {
       path.push_back(L'\\');
