@@ -20,6 +20,7 @@ CMainWnd::CMainWnd(std::wstring start_address, std::wstring exe_directory)
       m_exeDirectory(std::move(exe_directory)),
       m_nid{},
       m_bWebClosed(false),
+      m_bExiting(false),
       m_pStatusText(nullptr),
       m_pTabBar(nullptr),
       m_pTabWeb(nullptr) {}

@@ -84,6 +84,8 @@ class CMainWnd : public DuiLib::WindowImplBase, public CCefWebCallback, public C
   void OnSizeMessage(WPARAM wParam, LPARAM lParam);
   void OnZoomWheel(WPARAM wParam);
   void ExitProgram();
+  // Whether a notification area shows the tray icon right now.
+  bool TrayIconShown() const;
   // The tab index of a page, or -1.
   int PageIndex(DuiLib::CControlUI* pOwner);
   DuiLib::CControlUI* TabItemFor(int index);
@@ -92,6 +94,7 @@ class CMainWnd : public DuiLib::WindowImplBase, public CCefWebCallback, public C
   std::wstring m_exeDirectory;
   NOTIFYICONDATAW m_nid;
   bool m_bWebClosed;
+  bool m_bExiting;
   DuiLib::CControlUI* m_pStatusText;
   CTabBarUI* m_pTabBar;
   DuiLib::CTabLayoutUI* m_pTabWeb;

@@ -43,8 +43,23 @@ LRESULT CMainWnd::OnTrayMessage(LPARAM lParam) {
 }
 
 void CMainWnd::OnCloseWnd() {
+  // Hidden with no tray icon to bring it back, the window would be lost
+  // while the program runs on unseen: closing it then ends the program.
+  if (!m_bExiting && !TrayIconShown()) {
+    ExitProgram();
+    return;
+  }
   ::ShowWindow(GetHWND(), SW_HIDE);
   WindowImplBase::OnCloseWnd();
+}
+
+bool CMainWnd::TrayIconShown() const {
+  NOTIFYICONIDENTIFIER icon{};
+  icon.cbSize = sizeof(icon);
+  icon.hWnd = m_nid.hWnd;
+  icon.uID = m_nid.uID;
+  RECT where;
+  return SUCCEEDED(::Shell_NotifyIconGetRect(&icon, &where));
 }
 
 void CMainWnd::CloseAllWeb() {
@@ -62,6 +77,7 @@ void CMainWnd::CloseAllWeb() {
 }
 
 void CMainWnd::ExitProgram() {
+  m_bExiting = true;
   m_nid.hIcon = nullptr;
   ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
   OnCloseWnd();

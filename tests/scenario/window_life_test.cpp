@@ -1,5 +1,6 @@
 // The window's life: the close button only hides it, the tray brings it back,
 // and "退出" ends the program cleanly with pages still loading.
+#include <ostream>
 #include <string>
 
 #include "korvel/sim/driver.h"
@@ -62,6 +63,63 @@ TEST_F(WindowLifeScenario, CloseButtonHidesAndTrayClickShowsTheSamePages) {
   ASSERT_TRUE(shown.first_page);
   EXPECT_TRUE(shown.first_page->IsSame(before.first_page));
 }
+
+// The desktop's notification area, put back as the other tests expect it.
+class NotificationArea {
+ public:
+  explicit NotificationArea(bool present) { Set(present); }
+  ~NotificationArea() { Set(true); }
+  static void Set(bool present) {
+    if (auto* display = win32::Headless()) display->SetNotificationArea(present);
+  }
+};
+
+struct CloseWithoutTrayCase {
+  const char* name;
+  bool area_at_start;
+  bool area_before_close;
+  bool hides;  // Else the program ends as "退出" ends it.
+};
+
+void PrintTo(const CloseWithoutTrayCase& c, std::ostream* out) { *out << c.name; }
+
+class CloseWithoutTrayScenario : public MainWindowScenario,
+                                 public ::testing::WithParamInterface<CloseWithoutTrayCase> {};
+
+TEST_P(CloseWithoutTrayScenario, HidesOnlyWhileATrayIconIsShown) {
+  NotificationArea area(GetParam().area_at_start);
+  WindowState after_close;
+  const int result = RunProgram({
+      [&] {
+        NotificationArea::Set(GetParam().area_before_close);
+        return ClickControl(L"btn_sys_close");
+      },
+      [&] {
+        after_close = Observe();
+        return true;
+      },
+  });
+  EXPECT_EQ(result, 0);
+  if (GetParam().hides) {
+    EXPECT_TRUE(after_close.exists);
+    EXPECT_FALSE(after_close.visible);
+    EXPECT_EQ(steps_left_, 0u);  // "退出" ended it, later.
+  } else {
+    EXPECT_EQ(steps_left_, 2u) << "the program outlived its closed window";
+    EXPECT_EQ(MainWindowScenario::MainHwnd(), nullptr);
+    EXPECT_EQ(korvel::sim::LiveBrowserCount(), 0);
+    EXPECT_EQ(CountDebugLines(L"   CloseAllWeb() pChromePage->Close();被调用了…………"), 1);
+  }
+  ASSERT_NE(win32::Headless(), nullptr);
+  EXPECT_TRUE(win32::Headless()->TrayIcons().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, CloseWithoutTrayScenario,
+    ::testing::Values(CloseWithoutTrayCase{"NoNotificationArea", false, false, false},
+                      CloseWithoutTrayCase{"AreaAppearedAfterStart", false, true, true},
+                      CloseWithoutTrayCase{"AreaGoneBeforeClose", true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowLifeScenario, CloseMessageBeforeExitNeitherHidesNorDestroys) {
   WindowState after_close;

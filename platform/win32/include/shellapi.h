@@ -53,6 +53,18 @@ using NOTIFYICONDATA = NOTIFYICONDATAW;
 using PNOTIFYICONDATAW = NOTIFYICONDATAW*;
 
 BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData);
+
+struct NOTIFYICONIDENTIFIER {
+  DWORD cbSize;
+  HWND hWnd;
+  UINT uID;
+  GUID guidItem;
+};
+
+// S_OK while the icon is shown in a notification area, with its rectangle in
+// screen coordinates (empty where the desktop does not tell it); E_FAIL while
+// no notification area shows it (none exists, or the icon is unknown).
+HRESULT Shell_NotifyIconGetRect(const NOTIFYICONIDENTIFIER* identifier, RECT* iconLocation);
 // Splits a command line by the Windows rules; free the result with LocalFree.
 LPWSTR* CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs);
 

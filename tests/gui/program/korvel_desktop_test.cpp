@@ -80,17 +80,12 @@ TEST_F(KorvelDesktopTest, DraggingTheCaptionMovesTheWindow) {
   SaveScreenshot("caption-dragged");
 }
 
-TEST_F(KorvelDesktopTest, CloseHidesTheWindowAndASecondStartShowsIt) {
-  CloseToTray();
-  EXPECT_TRUE(korvel_->Running());
-  SaveScreenshot("closed-to-tray");
-
-  ChildProcess second("korvel", {});
-  EXPECT_EQ(second.FinishAndWait(15000), 0);
-  EXPECT_TRUE(Eventually([&] { return Geometry().viewable; }));
-  // Raised: it has the keyboard focus.
-  EXPECT_TRUE(Eventually([&] { return x_.FocusWindow() == xid_; }));
-  SaveScreenshot("second-start");
+// No notification area at all: a hidden window could never come back.
+TEST_F(KorvelDesktopTest, WithoutATrayTheCloseButtonEndsTheProgram) {
+  const XGeometry window = Geometry();
+  x_.Click(window.x + window.width - 23, window.y + 16);
+  EXPECT_EQ(korvel_->FinishAndWait(15000), 0) << korvel_->ErrorText("", 100);
+  EXPECT_EQ(x_.FindTopLevelEndingWith(kTitleSuffix), 0u);
 }
 
 TEST_F(KorvelDesktopTest, EndingTheSessionClosesTheProgramCleanly) {
@@ -135,6 +130,40 @@ TEST_F(KorvelStatusNotifierTest, ActivateShowsTheHiddenWindowAndTheMenuEndsThePr
   x_.Click(area.x + area.width / 2, area.y + area.height * 3 / 4);
   EXPECT_EQ(korvel_->FinishAndWait(15000), 0) << korvel_->ErrorText("", 100);
   EXPECT_TRUE(IterateUntil([&] { return watcher_.Items().empty(); })) << "the icon outlived the program";
+}
+
+TEST_F(KorvelStatusNotifierTest, CloseHidesTheWindowAndASecondStartShowsIt) {
+  const std::string item = Item();
+  ASSERT_FALSE(item.empty()) << "the tray icon never registered";
+  // Answered by the program after it heard it is registered: the icon shows.
+  ASSERT_TRUE(watcher_.ReadItem(item));
+  CloseToTray();
+  EXPECT_TRUE(korvel_->Running());
+  SaveScreenshot("closed-to-tray");
+
+  ChildProcess second("korvel", {});
+  EXPECT_EQ(second.FinishAndWait(15000), 0);
+  EXPECT_TRUE(Eventually([&] { return Geometry().viewable; }));
+  // Raised: it has the keyboard focus.
+  EXPECT_TRUE(Eventually([&] { return x_.FocusWindow() == xid_; }));
+  SaveScreenshot("second-start");
+}
+
+// A panel that starts after the program takes its icon, and from then on
+// closing the window hides it.
+class KorvelLateTrayTest : public KorvelDesktopTest {
+ protected:
+  TestStatusNotifierWatcher watcher_;
+};
+
+TEST_F(KorvelLateTrayTest, ATrayThatAppearsLaterTakesTheIconAndCloseHidesAgain) {
+  ASSERT_TRUE(watcher_.Start()) << watcher_.error();
+  ASSERT_TRUE(IterateUntil([&] { return !watcher_.registrations().empty(); })) << "the icon never registered";
+  ASSERT_TRUE(watcher_.ReadItem(watcher_.registrations().front()));
+  CloseToTray();
+  EXPECT_TRUE(korvel_->Running());
+  ::kill(korvel_->Pid(), SIGTERM);
+  EXPECT_EQ(korvel_->FinishAndWait(15000), 0);
 }
 
 // With an XEmbed system tray on the display and no watcher.

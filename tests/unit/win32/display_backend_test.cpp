@@ -86,6 +86,7 @@ class DriverDisplay final : public win32::DisplayBackend {
   bool TrayIconAdded(const win32::TrayIcon& icon) override { return inner_.TrayIconAdded(icon); }
   bool TrayIconModified(const win32::TrayIcon& icon) override { return inner_.TrayIconModified(icon); }
   bool TrayIconRemoved(HWND hwnd, UINT id) override { return inner_.TrayIconRemoved(hwnd, id); }
+  bool TrayIconShown(HWND hwnd, UINT id, RECT& where) const override { return inner_.TrayIconShown(hwnd, id, where); }
   UINT_PTR ShowPopupMenu(const win32::MenuDescription& menu, POINT at, HWND owner, UINT flags) override {
     return inner_.ShowPopupMenu(menu, at, owner, flags);
   }

@@ -69,6 +69,35 @@ TEST_F(TrayTest, RefusesBadRecords) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// Whether the icon is really shown follows the desktop's notification area,
+// which may be missing at first and appear or go later.
+TEST_F(TrayTest, GetRectAnswersWhetherANotificationAreaShowsTheIcon) {
+  NOTIFYICONIDENTIFIER icon{};
+  icon.cbSize = sizeof(icon);
+  icon.hWnd = hwnd_;
+  RECT where{1, 2, 3, 4};
+  EXPECT_EQ(Shell_NotifyIconGetRect(&icon, &where), E_FAIL);  // Not added yet.
+
+  win32::Headless()->SetNotificationArea(false);
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &nid_)) << "added where no area shows it";
+  EXPECT_EQ(Shell_NotifyIconGetRect(&icon, &where), E_FAIL);
+  win32::Headless()->SetNotificationArea(true);
+  EXPECT_EQ(Shell_NotifyIconGetRect(&icon, &where), S_OK);
+  EXPECT_TRUE(IsRectEmpty(&where));  // The headless area has no place on the screen.
+
+  NOTIFYICONIDENTIFIER other = icon;
+  other.uID = 7;
+  EXPECT_EQ(Shell_NotifyIconGetRect(&other, &where), E_FAIL);
+  NOTIFYICONIDENTIFIER short_record = icon;
+  short_record.cbSize = 4;
+  EXPECT_EQ(Shell_NotifyIconGetRect(&short_record, &where), E_INVALIDARG);
+  EXPECT_EQ(Shell_NotifyIconGetRect(nullptr, &where), E_INVALIDARG);
+  EXPECT_EQ(Shell_NotifyIconGetRect(&icon, nullptr), E_INVALIDARG);
+
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid_));
+  EXPECT_EQ(Shell_NotifyIconGetRect(&icon, &where), E_FAIL);
+}
+
 TEST_F(TrayTest, ClickingTheIconPostsItsCallbackMessage) {
   EXPECT_FALSE(win32::user::ClickTrayIcon());  // No icon yet.
   Shell_NotifyIconW(NIM_ADD, &nid_);

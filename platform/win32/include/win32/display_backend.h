@@ -107,6 +107,10 @@ class DisplayBackend {
   virtual bool TrayIconModified(const TrayIcon& icon) = 0;
   // Called when an existing icon is removed.
   virtual bool TrayIconRemoved(HWND hwnd, UINT id) = 0;
+  // Called by Shell_NotifyIconGetRect for an icon the layer knows: whether a
+  // notification area shows it right now; `where` gets its screen rectangle,
+  // or an empty one where the desktop does not tell it.
+  virtual bool TrayIconShown(HWND hwnd, UINT id, RECT& where) const = 0;
 
   // Popup menus.
   // Called by TrackPopupMenu(Ex) with a valid menu and owner; returns the

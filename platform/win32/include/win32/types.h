@@ -43,6 +43,12 @@ using LPDWORD = DWORD*;
 using LPBYTE = BYTE*;
 using HRESULT = LONG;
 
+#define S_OK ((HRESULT)0L)
+#define E_FAIL ((HRESULT)0x80004005L)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+
 #define DECLARE_KORVEL_HANDLE(name) \
   struct name##__ {                 \
     int unused;                     \

@@ -138,10 +138,15 @@ std::vector<MonitorGeometry> HeadlessDisplay::Monitors() const {
 
 // DisplayBackend: notification area.
 
+void HeadlessDisplay::SetNotificationArea(bool present) {
+  std::lock_guard lock(mutex_);
+  notification_area_ = present;
+}
+
 bool HeadlessDisplay::TrayIconAdded(const TrayIcon& icon) {
   std::lock_guard lock(mutex_);
   tray_.push_back(icon);
-  return true;
+  return notification_area_;
 }
 
 bool HeadlessDisplay::TrayIconModified(const TrayIcon& icon) {
@@ -158,6 +163,14 @@ bool HeadlessDisplay::TrayIconModified(const TrayIcon& icon) {
 bool HeadlessDisplay::TrayIconRemoved(HWND hwnd, UINT id) {
   std::lock_guard lock(mutex_);
   return std::erase_if(tray_, [&](const TrayIcon& icon) { return icon.hwnd == hwnd && icon.id == id; }) != 0;
+}
+
+bool HeadlessDisplay::TrayIconShown(HWND hwnd, UINT id, RECT& where) const {
+  std::lock_guard lock(mutex_);
+  where = RECT{};
+  return notification_area_ && std::any_of(tray_.begin(), tray_.end(), [&](const TrayIcon& icon) {
+           return icon.hwnd == hwnd && icon.id == id;
+         });
 }
 
 // DisplayBackend: popup menus and the pointer.

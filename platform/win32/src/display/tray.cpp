@@ -99,3 +99,17 @@ BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
     default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
   }
 }
+
+HRESULT Shell_NotifyIconGetRect(const NOTIFYICONIDENTIFIER* identifier, RECT* iconLocation) {
+  if (identifier == nullptr || iconLocation == nullptr || identifier->cbSize < sizeof(NOTIFYICONIDENTIFIER)) {
+    return E_INVALIDARG;
+  }
+  const std::vector<win32::TrayIcon> icons = TrayIconsNow();
+  const bool known = std::any_of(icons.begin(), icons.end(), [&](const win32::TrayIcon& icon) {
+    return icon.hwnd == identifier->hWnd && icon.id == identifier->uID;
+  });
+  RECT where{};
+  if (!known || !win32::Display().TrayIconShown(identifier->hWnd, identifier->uID, where)) return E_FAIL;
+  *iconLocation = where;
+  return S_OK;
+}

@@ -304,6 +304,13 @@ bool GtkDisplay::TrayIconModified(const TrayIcon& icon) { return tray_ != nullpt
 
 bool GtkDisplay::TrayIconRemoved(HWND hwnd, UINT id) { return tray_ != nullptr && tray_->Remove(hwnd, id); }
 
+bool GtkDisplay::TrayIconShown(HWND hwnd, UINT id, RECT& where) const {
+  where = RECT{};
+  if (tray_ == nullptr || tray_->HostOf(hwnd, id) == TrayHost::Nowhere) return false;
+  if (const std::optional<RECT> rect = tray_->ScreenRectOf(hwnd, id)) where = *rect;
+  return true;
+}
+
 void* GtkDisplay::NativeWindow(HWND hwnd) const {
   auto it = windows_.find(hwnd);
   return it == windows_.end() ? nullptr : it->second->area;

@@ -85,6 +85,7 @@ class GtkDisplay final : public DisplayBackend {
   bool TrayIconAdded(const TrayIcon& icon) override;
   bool TrayIconModified(const TrayIcon& icon) override;
   bool TrayIconRemoved(HWND hwnd, UINT id) override;
+  bool TrayIconShown(HWND hwnd, UINT id, RECT& where) const override;
   UINT_PTR ShowPopupMenu(const MenuDescription& menu, POINT at, HWND owner, UINT flags) override;
   POINT CursorPos() const override;
   void MoveCursor(POINT to) override;

@@ -32,6 +32,10 @@ class HeadlessDisplay final : public DisplayBackend {
   // Tray state as the notification area shows it.
   std::vector<TrayIcon> TrayIcons() const;
   std::optional<TrayIcon> FindTrayIcon(HWND hwnd, UINT id) const;
+  // Whether the desktop has a notification area (it has by default). Icons
+  // are kept either way and shown once one is there, as a desktop's panel
+  // takes the icons of running programs when it starts.
+  void SetNotificationArea(bool present);
 
   // Popup menus: the next menu shown picks the oldest queued choice (0 when
   // none is queued: dismissed).
@@ -76,6 +80,7 @@ class HeadlessDisplay final : public DisplayBackend {
   bool TrayIconAdded(const TrayIcon& icon) override;
   bool TrayIconModified(const TrayIcon& icon) override;
   bool TrayIconRemoved(HWND hwnd, UINT id) override;
+  bool TrayIconShown(HWND hwnd, UINT id, RECT& where) const override;
   UINT_PTR ShowPopupMenu(const MenuDescription& menu, POINT at, HWND owner, UINT flags) override;
   POINT CursorPos() const override;
   void MoveCursor(POINT to) override;
@@ -90,6 +95,7 @@ class HeadlessDisplay final : public DisplayBackend {
   mutable std::mutex mutex_;
   std::vector<MonitorGeometry> monitors_;
   std::vector<TrayIcon> tray_;
+  bool notification_area_ = true;
   std::deque<UINT_PTR> menu_choices_;
   std::optional<MenuDescription> last_menu_;
   std::optional<POINT> last_menu_position_;
