@@ -2,6 +2,7 @@
 // window.
 #include <cstring>
 
+#include "ui/display_title.h"
 #include "ui/main_wnd.h"
 
 using namespace DuiLib;
@@ -47,7 +48,8 @@ void CMainWnd::OnSetAddress(CCefWebkitUI* pWeb, CControlUI* pOwner, const std::w
 }
 
 void CMainWnd::OnSetTitle(CCefWebkitUI* pWeb, CControlUI* pOwner, const std::wstring& title) {
-  pWeb->m_title = title;
+  // Kept as shown, so the window caption built from it later is safe too.
+  pWeb->m_title = DisplayTitle(title);
   const int index = PageIndex(pOwner);
   if (index != -1 && m_pTabBar) {
     auto* page = dynamic_cast<CChromePage*>(pOwner);

@@ -1,7 +1,8 @@
 #include "ui/tab_bar_ui.h"
 
-#include <cwchar>
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 #include "ui/tab_item_ui.h"
 
@@ -31,6 +32,7 @@ CTabBarUI::CTabBarUI()
       m_nTabWidth(100),
       m_nMinTabWidth(30),
       m_nCurTabWidth(0),
+      m_nFirstVisible(0),
       m_nSelIndex(-1),
       m_dwSelColor(0xFFFFFFFF),
       m_dwNorColor(0xFFF0F0F0),
@@ -67,31 +69,94 @@ void CTabBarUI::Init() {
 
 void CTabBarUI::SetPos(RECT rc, bool bNeedInvalidate) {
   // The bar places every child itself: the container's own layout would
-  // stretch the items over the whole bar, and when there is no room
-  // LayoutTabs must leave them where they were.
+  // stretch the items over the whole bar.
+  const int old_width = GetWidth();
   CControlUI::SetPos(rc, bNeedInvalidate);
+  // A new width changes how many tabs the strip shows; the kit's own layout
+  // passes keep the width and must not undo the user's scrolling.
+  if (GetWidth() != old_width) {
+    RevealSelected();
+  }
+  LayoutTabs();
+}
+
+void CTabBarUI::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_SCROLLWHEEL && (LOWORD(event.wParam) & MK_CONTROL) == 0 && OverflowSlots() > 0) {
+    const int delta = static_cast<short>(HIWORD(event.wParam));
+    int notches = delta / WHEEL_DELTA;
+    if (notches == 0 && delta != 0) {
+      notches = delta > 0 ? 1 : -1;  // A fine-grained wheel still moves.
+    }
+    // Turning the wheel away from the user shows the earlier tabs.
+    ScrollTabs(-notches);
+    return;
+  }
+  CContainerUI::DoEvent(event);
+}
+
+int CTabBarUI::OverflowSlots() const {
+  const int count = static_cast<int>(m_items.size());
+  const RECT rc = GetPos();
+  const int available = (rc.right - rc.left) - kAddButtonWidth;
+  if (count == 0 || m_nMinTabWidth <= 0 || available < m_nMinTabWidth || available / count >= m_nMinTabWidth) {
+    return 0;
+  }
+  return available / m_nMinTabWidth;
+}
+
+void CTabBarUI::RevealSelected() {
+  const int slots = OverflowSlots();
+  if (slots == 0 || m_nSelIndex < 0) {
+    return;
+  }
+  if (m_nSelIndex < m_nFirstVisible) {
+    m_nFirstVisible = m_nSelIndex;
+  } else if (m_nSelIndex >= m_nFirstVisible + slots) {
+    m_nFirstVisible = m_nSelIndex - slots + 1;
+  }
+}
+
+void CTabBarUI::ScrollTabs(int nSteps) {
+  if (OverflowSlots() == 0) {
+    return;
+  }
+  m_nFirstVisible += nSteps;  // LayoutTabs keeps it inside the items.
   LayoutTabs();
 }
 
 void CTabBarUI::LayoutTabs() {
   const RECT rc = GetPos();
   const int count = static_cast<int>(m_items.size());
+  const int height = rc.bottom - rc.top;
   RECT add_rect = {rc.left, rc.top, rc.left + kAddButtonWidth, rc.bottom};
   if (count > 0) {
     const int available = (rc.right - rc.left) - kAddButtonWidth;
-    const int height = rc.bottom - rc.top;
     const int width = available / count;
-    if (width < m_nMinTabWidth) {
-      return;  // No room: everything stays where the last layout put it.
+    const int slots = OverflowSlots();
+    if (width < m_nMinTabWidth && slots == 0) {
+      return;  // Not even one tab fits: everything stays where it was.
     }
-    m_nCurTabWidth = (m_nTabWidth * count > available) ? width : m_nTabWidth;
+    if (slots == 0) {
+      m_nFirstVisible = 0;
+      m_nCurTabWidth = (m_nTabWidth * count > available) ? width : m_nTabWidth;
+      const int add_left = rc.left + count * m_nCurTabWidth;
+      add_rect = RECT{add_left, rc.top, add_left + kAddButtonWidth, rc.top + height};
+    } else {
+      // Too many to fit: the smallest width, in a strip that scrolls, with
+      // the add button kept in reach at the bar's right end.
+      m_nFirstVisible = std::clamp(m_nFirstVisible, 0, count - slots);
+      m_nCurTabWidth = m_nMinTabWidth;
+      add_rect = RECT{rc.right - kAddButtonWidth, rc.top, rc.right, rc.top + height};
+    }
+    const int shown_end = slots == 0 ? count : m_nFirstVisible + slots;
     for (int i = 0; i < count; ++i) {
-      const int left = rc.left + i * m_nCurTabWidth;
+      const int left = rc.left + (i - m_nFirstVisible) * m_nCurTabWidth;
       m_items[i]->SetPos(RECT{left, rc.top, left + m_nCurTabWidth, rc.top + height});
       m_items[i]->SetBkColor(i == m_nSelIndex ? m_dwSelColor : m_dwNorColor);
+      // The kit does not clip children to their parent: a tab outside the
+      // strip would be drawn over the add button or beside the bar.
+      m_items[i]->SetVisible(i >= m_nFirstVisible && i < shown_end);
     }
-    const int add_left = rc.left + count * m_nCurTabWidth;
-    add_rect = RECT{add_left, rc.top, add_left + kAddButtonWidth, rc.top + height};
   }
   if (m_bShowAddBtn && m_pAddBtn) {
     m_pAddBtn->SetPos(add_rect);
@@ -108,6 +173,10 @@ void CTabBarUI::SelectTab(CControlUI* pItem) {
   pItem->SetBkColor(m_dwSelColor);
   const int previous = m_nSelIndex;
   m_nSelIndex = GetTabIndex(pItem);
+  if (OverflowSlots() > 0) {
+    RevealSelected();
+    LayoutTabs();
+  }
   if (m_pCallback) {
     m_pCallback->OnTabSelected(this, previous, m_nSelIndex);
   }
@@ -122,15 +191,23 @@ void CTabBarUI::RemoveTab(int nIndex) {
   CContainerUI::Remove(item);
 
   if (!m_items.empty()) {
+    // A tab closed left of the strip leaves the shown tabs where they are.
+    if (nIndex < m_nFirstVisible) {
+      --m_nFirstVisible;
+    }
     if (m_nSelIndex >= 0 && nIndex < m_nSelIndex) {
       --m_nSelIndex;
     } else if (nIndex == m_nSelIndex) {
       m_nSelIndex = static_cast<int>(m_items.size()) - 1;
       m_items[m_nSelIndex]->SetBkColor(m_dwSelColor);
+      RevealSelected();
     }
+    // The tabs after the closed one move up, and tabs scrolled out of the
+    // strip move in, so no gap stays where it was.
     LayoutTabs();
   } else {
     m_nSelIndex = -1;
+    m_nFirstVisible = 0;
   }
 
   if (m_pCallback) {

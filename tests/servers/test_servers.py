@@ -248,13 +248,18 @@ def html_page(title, body="", head=""):
 
 
 START_PAGE_COLOUR = "#0f766e"
-# The start page's two ways of opening a page in a new window, each a box of
-# its own in the middle of the page, below its top row and above its bottom.
+# The start page's ways of opening pages in new windows, each a box of its own
+# in the middle of the page, below its top row and above its bottom: a link, a
+# button that opens one page by script, and one that opens forty in one click
+# (more tabs than the strip holds).
 START_PAGE_OPENERS = (
     '<a id="open-link" target="_blank" href="/page?title=Opened%%20by%%20link&amp;bg=7c3aed" style="%s;top:200px">'
     'Open by link</a>'
     '<button id="open-script" style="%s;top:320px" '
-    'onclick="window.open(\'/page?title=Opened%%20by%%20script&amp;bg=b45309\')">Open by script</button>')
+    'onclick="window.open(\'/page?title=Opened%%20by%%20script&amp;bg=b45309\')">Open by script</button>'
+    '<button id="open-many" style="%s;top:440px" '
+    'onclick="for (let n = 1; n &lt;= 40; ++n) window.open(\'/page?title=Tab%%20\' + n + \'&amp;bg=1d4ed8\')">'
+    'Open 40 by script</button>')
 OPENER_BOX = ("position:fixed;left:calc(50% - 120px);width:240px;height:60px;margin:0;padding:0;border:0;"
               "background:#f8fafc;color:#0f172a;font:20px sans-serif;text-align:center;line-height:60px;display:block")
 FILL = "display:block;position:fixed;left:5%;top:5%;width:90%;height:90%;font-size:32px"
@@ -377,7 +382,7 @@ class WebHandler(QuietHandler):
             # The program's start page: one colour below any title, so a
             # test can tell from the screen's pixels that it was rendered,
             # and in its middle a link and a button that open new windows.
-            self.page("Start page", START_PAGE_OPENERS % (OPENER_BOX, OPENER_BOX),
+            self.page("Start page", START_PAGE_OPENERS % (OPENER_BOX, OPENER_BOX, OPENER_BOX),
                       head="<style>html,body{margin:0;height:100%%;background:%s}</style>" % START_PAGE_COLOUR,
                       send_body=send_body)
         elif path == "/page":

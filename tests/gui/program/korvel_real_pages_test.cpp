@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/support/engine_processes.h"
@@ -138,6 +140,69 @@ TEST_F(KorvelRealPagesTest, PagesOpenedByThePageBecomeTabs) {
 
   // No window besides the main one came up for either.
   EXPECT_EQ(x_.ViewableTopLevels().size(), windows_before);
+}
+
+// One click on the start page's third box opens forty pages: forty-one tabs
+// where the strip holds only (width - 25) / 48 at the skin's smallest tab
+// width. The newest is selected and shown beside the add button, the wheel
+// scrolls the strip, the add button still works, and closing half of the tabs lays them out side by side
+// again, each as wide as the room allows.
+TEST_F(KorvelRealPagesTest, FortyTabsFromOneClickStayReachable) {
+  constexpr int kManyTop = 440;
+  constexpr std::uint32_t kManyColour = 0x1D4ED8;
+  constexpr int kMinTabWidth = 48;
+  constexpr int kAddWidth = 25;
+  const XGeometry window = Geometry();
+  const int middle = window.x + window.width / 2;
+  const int strip_y = window.y + kCaptionHeight + 17;
+  const int above_titles = window.y + kCaptionHeight + 4;
+  const int page_corner_x = window.x + 10, page_corner_y = window.y + window.height - 10;
+  const int room = window.width - kAddWidth;
+  const int shown = room / kMinTabWidth;
+  auto slot_x = [&](int slot, int width) { return window.x + slot * width + width / 2; };
+  // Forty web views take a while to come up on a busy machine.
+  auto eventually_shows = [&](int x, int y, std::uint32_t rgb) {
+    return Eventually([&] { return x_.Pixel(x, y) == rgb; }, 60000);
+  };
+  ASSERT_TRUE(ShowsColour(middle, window.y + kBandHeight + kManyTop + kOpenerHeight / 2, kOpenerColour))
+      << korvel_->ErrorText("", 50);
+
+  x_.Click(middle, window.y + kBandHeight + kManyTop + kOpenerHeight / 2);
+  EXPECT_TRUE(eventually_shows(page_corner_x, page_corner_y, kManyColour)) << korvel_->ErrorText("", 50);
+  // The newest tab, selected, in the strip's last place before the add button.
+  EXPECT_TRUE(eventually_shows(slot_x(shown - 1, kMinTabWidth), above_titles, kSelectedTabColour));
+  EXPECT_EQ(x_.Pixel(slot_x(0, kMinTabWidth), above_titles), kBandColour);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // Lets the titles arrive for the picture.
+  SaveScreenshot("forty-tabs-opened");
+
+  // Three notches of the wheel over the strip show three earlier tabs, which
+  // moves the selected one out of it; three back bring it into its place.
+  for (int notch = 0; notch < 3; ++notch) x_.Click(slot_x(5, kMinTabWidth), strip_y, 4);
+  EXPECT_TRUE(Eventually([&] { return x_.Pixel(slot_x(shown - 1, kMinTabWidth), above_titles) == kBandColour; }));
+  EXPECT_EQ(x_.Pixel(slot_x(shown - 4, kMinTabWidth), above_titles), kBandColour);
+  SaveScreenshot("forty-tabs-scrolled");
+  for (int notch = 0; notch < 3; ++notch) x_.Click(slot_x(5, kMinTabWidth), strip_y, 5);
+  EXPECT_TRUE(eventually_shows(slot_x(shown - 1, kMinTabWidth), above_titles, kSelectedTabColour));
+
+  // The add button sits at the bar's right end and opens one more tab, which
+  // is selected and shown in the same last place.
+  x_.Click(window.x + window.width - kAddWidth / 2, strip_y);
+  EXPECT_TRUE(Eventually([&] {
+    const auto pixel = x_.Pixel(page_corner_x, page_corner_y);
+    return pixel && *pixel != kManyColour && (*pixel >> 16 & 0xFF) > 0xD0;
+  }, 60000)) << "the add button opened no new-tab page";
+  EXPECT_TRUE(eventually_shows(slot_x(shown - 1, kMinTabWidth), above_titles, kSelectedTabColour));
+
+  // Close the strip's first tab, twenty-one times: 21 tabs remain, which fit.
+  for (int i = 0; i < 21; ++i) {
+    x_.Click(window.x + kMinTabWidth - 14, strip_y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  const int fitted = room / 21;
+  EXPECT_TRUE(eventually_shows(slot_x(20, fitted), above_titles, kSelectedTabColour));
+  EXPECT_EQ(x_.Pixel(slot_x(19, fitted), above_titles), kBandColour);
+  EXPECT_EQ(x_.Pixel(slot_x(0, fitted), above_titles), kBandColour);
+  SaveScreenshot("forty-tabs-half-closed");
 }
 
 // One notch of the wheel with Ctrl held zooms the page by the program's

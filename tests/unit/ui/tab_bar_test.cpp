@@ -44,6 +44,9 @@ class TabBarTest : public ui_test::UiTest {
   std::unique_ptr<CTabBarUI> bar_;
 };
 
+// The bar's default smallest tab width.
+constexpr int kMinWidth = 30;
+
 struct LayoutCase {
   int items;
   int tab_width;        // Expected width of every item.
@@ -55,6 +58,7 @@ TEST_F(TabBarTest, LaysOutItemsAndAddButtonInAThousandPixelBar) {
       {0, 0, 0},
       {5, 100, 500},
       {12, 81, 972},
+      {32, 30, 960},  // The most that fit: 975 / 32 = 30, the minimum.
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.items);
@@ -77,27 +81,142 @@ TEST_F(TabBarTest, LaysOutItemsAndAddButtonInAThousandPixelBar) {
   }
 }
 
-TEST_F(TabBarTest, TooManyItemsMovesNothing) {
-  AddItems(32);  // 975 / 32 = 30, the minimum width.
-  bar_->SetPos(RECT{0, 0, 1000, 30});
-  ASSERT_EQ(bar_->GetCurTabWidth(), 30);
-  ASSERT_EQ(bar_->GetAddButton()->GetPos().left, 960);
-  AddItems(1);  // 975 / 33 = 29: the layout gives up.
-  EXPECT_EQ(bar_->GetCurTabWidth(), 30);
-  EXPECT_EQ(ItemPos(31).left, 930);
-  EXPECT_EQ(ItemPos(31).right, 960);
-  EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 960);
-  EXPECT_EQ(ItemPos(32).right - ItemPos(32).left, 0);
+// What a user must be able to see of a bar whose items overflow it: every
+// item at the minimum width, shown only inside the strip (which holds
+// `slots` items from `first` on, without gaps), and the add button at the
+// bar's right end, inside the bar.
+void ExpectStrip(CTabBarUI& bar, int first, int slots) {
+  const RECT rc = bar.GetPos();
+  const RECT add = bar.GetAddButton()->GetPos();
+  EXPECT_EQ(bar.GetFirstVisibleTab(), first);
+  EXPECT_EQ(bar.GetCurTabWidth(), kMinWidth);
+  EXPECT_EQ(add.right, rc.right);
+  EXPECT_EQ(add.left, rc.right - CTabBarUI::kAddButtonWidth);
+  EXPECT_TRUE(bar.GetAddButton()->IsVisible());
+  for (int i = 0; i < bar.GetTabCount(); ++i) {
+    SCOPED_TRACE(testing::Message() << "item " << i);
+    CControlUI* item = bar.GetTabAt(i);
+    const RECT pos = item->GetPos();
+    EXPECT_EQ(pos.right - pos.left, kMinWidth);
+    const bool shown = i >= first && i < first + slots;
+    EXPECT_EQ(item->IsVisible(), shown);
+    if (shown) {
+      EXPECT_EQ(pos.left, rc.left + (i - first) * kMinWidth);
+      EXPECT_LE(pos.right, add.left);
+    }
+  }
+}
 
-  // A new position for the bar (a window resize) moves nothing either.
+struct OverflowCase {
+  int items;
+  int selected;  // Selected after every item was added (each new one was selected on its way).
+  int first;     // Expected first item shown.
+};
+
+// Items added one by one as the main window adds them (each selected as it
+// comes) to a bar of 1000 pixels, where the strip holds 975 / 30 = 32 items.
+TEST_F(TabBarTest, ItemsBeyondTheRoomScrollInAStripAtTheMinimumWidth) {
+  const OverflowCase cases[] = {
+      {33, 32, 1},   // One more than fits: the newest is shown.
+      {40, 39, 8},
+      {40, 0, 0},    // Selecting the first scrolls back.
+      {40, 20, 8},   // Already in view: the strip stays.
+      {40, 5, 5},    // Left of the strip: it becomes the first shown.
+      {100, 50, 50},
+  };
+  for (const OverflowCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.items << " items, selected " << c.selected);
+    SetUp();
+    bar_->SetPos(RECT{0, 0, 1000, 30});
+    for (int i = 0; i < c.items; ++i) {
+      auto* item = new CTabItemUI(bar_.get());
+      bar_->AppendTab(item);
+      bar_->SelectTab(item);
+    }
+    bar_->SelectTab(bar_->GetTabAt(c.selected));
+    ExpectStrip(*bar_, c.first, 32);
+    EXPECT_TRUE(bar_->GetTabAt(c.selected)->IsVisible());
+    // A new position for the bar of the same size (the kit lays the window
+    // out again) keeps the strip as it was.
+    bar_->SetPos(RECT{0, 0, 1000, 30});
+    ExpectStrip(*bar_, c.first, 32);
+    TearDown();
+  }
+}
+
+TEST_F(TabBarTest, ANarrowerBarKeepsTheSelectionInTheStrip) {
   bar_->SetPos(RECT{0, 0, 1000, 30});
+  AddItems(40);
+  bar_->SelectTab(bar_->GetTabAt(39));
+  ExpectStrip(*bar_, 8, 32);
+  bar_->SetPos(RECT{0, 0, 625, 30});  // 600 / 30 = 20 shown.
+  ExpectStrip(*bar_, 20, 20);
+  bar_->SetPos(RECT{0, 0, 5000, 30});  // Everything fits again.
+  EXPECT_EQ(bar_->GetFirstVisibleTab(), 0);
+  EXPECT_EQ(bar_->GetCurTabWidth(), 100);
+  EXPECT_TRUE(bar_->GetTabAt(0)->IsVisible());
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 4000);
+}
+
+struct CloseCase {
+  int selected;  // In a bar of 40 items, 1000 pixels wide.
+  int scroll;    // Steps the strip is scrolled before the close.
+  int removed;
+  int first_after;
+  int selected_after;
+  bool selected_shown;
+};
+
+// Closing a tab in an overflowing strip fills its place at once.
+TEST_F(TabBarTest, ClosingATabInTheStripLeavesNoGap) {
+  const CloseCase cases[] = {
+      {0, 0, 5, 0, 0, true},      // A shown tab: the next hidden one moves in.
+      {39, 0, 20, 7, 38, true},   // At the end of the strip: the earlier ones move in.
+      {39, 0, 39, 7, 38, true},   // The selected last: the new last is selected and shown.
+      {39, -5, 2, 2, 38, false},  // Left of the strip, scrolled away from the selection:
+                                  // the shown tabs stay where they are.
+      {10, 0, 10, 7, 38, true},   // The selected one: the last is selected and brought into view.
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.selected << ", removed " << c.removed);
+    SetUp();
+    bar_->SetPos(RECT{0, 0, 1000, 30});
+    AddItems(40);
+    bar_->SelectTab(bar_->GetTabAt(c.selected));
+    bar_->ScrollTabs(c.scroll);
+    CControlUI* first_shown = bar_->GetTabAt(bar_->GetFirstVisibleTab());
+    bar_->RemoveTab(c.removed);
+    EXPECT_EQ(bar_->GetSelIndex(), c.selected_after);
+    ExpectStrip(*bar_, c.first_after, 32);
+    EXPECT_EQ(bar_->GetTabAt(c.selected_after)->IsVisible(), c.selected_shown);
+    if (c.removed < bar_->GetFirstVisibleTab()) {
+      EXPECT_EQ(bar_->GetTabAt(c.first_after), first_shown);
+    }
+    TearDown();
+  }
+}
+
+// Closing tabs down to a few brings back the layout of tabs that fit.
+TEST_F(TabBarTest, ClosingDownToFewTabsLaysThemOutAsTheyFit) {
+  bar_->SetPos(RECT{0, 0, 1000, 30});
+  AddItems(40);
+  bar_->SelectTab(bar_->GetTabAt(39));
+  while (bar_->GetTabCount() > 32) {
+    bar_->RemoveTab(bar_->GetSelIndex());
+  }
   EXPECT_EQ(bar_->GetCurTabWidth(), 30);
-  EXPECT_EQ(ItemPos(0).left, 0);
-  EXPECT_EQ(ItemPos(0).right, 30);
-  EXPECT_EQ(ItemPos(31).left, 930);
-  EXPECT_EQ(ItemPos(31).right, 960);
   EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 960);
-  EXPECT_EQ(bar_->GetAddButton()->GetPos().right, 985);
+  while (bar_->GetTabCount() > 5) {
+    bar_->RemoveTab(0);
+  }
+  EXPECT_EQ(bar_->GetCurTabWidth(), 100);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(bar_->GetTabAt(i)->IsVisible());
+    EXPECT_EQ(ItemPos(i).left, i * 100);
+    EXPECT_EQ(ItemPos(i).right, i * 100 + 100);
+  }
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().left, 500);
+  EXPECT_EQ(bar_->GetAddButton()->GetPos().right, 525);
 }
 
 TEST_F(TabBarTest, ColourAttributesAcceptAnOptionalHash) {
@@ -293,6 +412,67 @@ TEST_F(TabBarWindowTest, AddButtonReportsAdd) {
   EXPECT_CALL(callback_, OnTabAdd(bar_));
   ASSERT_TRUE(win32::user::ClickAt(window_.GetHWND(), add.left + 10, 15));
   win32::RunUntilIdle();
+}
+
+// Forty items in a window 600 pixels wide: the strip shows 575 / 30 = 19.
+class TabStripWindowTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    bar_ = new CTabBarUI();
+    ASSERT_TRUE(window_.Open(bar_, 600, 30));
+    ::MoveWindow(window_.GetHWND(), 0, 0, 600, 30, TRUE);
+    win32::RunUntilIdle();
+    bar_->SetPos(RECT{0, 0, 600, 30});
+    for (int i = 0; i < 40; ++i) {
+      auto* item = new CTabItemUI(bar_);
+      bar_->AppendTab(item);
+      bar_->SelectTab(item);
+    }
+    win32::RunUntilIdle();
+  }
+
+  CTabBarUI* bar_ = nullptr;
+  ui_test::KitWindow window_;
+};
+
+struct WheelStep {
+  int delta;
+  WORD held;
+  int first_after;
+};
+
+TEST_F(TabStripWindowTest, WheelOverTheStripScrollsIt) {
+  ASSERT_EQ(bar_->GetFirstVisibleTab(), 21);
+  const WheelStep steps[] = {
+      {120, 0, 20},            // Away from the user: the earlier tabs.
+      {360, 0, 17},            // Three notches, three tabs.
+      {30, 0, 16},             // A fine wheel still moves.
+      {-120, 0, 17},           // Towards the user: the later tabs.
+      {120, MK_CONTROL, 17},   // With Ctrl the wheel zooms the page instead.
+      {-120 * 50, 0, 21},      // Never past the last tab.
+      {120 * 100, 0, 0},       // Nor before the first.
+  };
+  for (const WheelStep& step : steps) {
+    SCOPED_TRACE(testing::Message() << "delta " << step.delta << ", held " << step.held);
+    ASSERT_TRUE(win32::user::Wheel(window_.GetHWND(), 100, 15, step.delta, step.held));
+    win32::RunUntilIdle();
+    ExpectStrip(*bar_, step.first_after, 19);
+    // What the pointer meets over the add button is the add button, never a
+    // tab scrolled out of the strip.
+    const RECT add = bar_->GetAddButton()->GetPos();
+    EXPECT_EQ(window_.pm.FindControl(POINT{(add.left + add.right) / 2, 15}), bar_->GetAddButton());
+  }
+}
+
+TEST_F(TabStripWindowTest, WheelMovesNothingWhileTheTabsFit) {
+  while (bar_->GetTabCount() > 3) {
+    bar_->RemoveTab(0);
+  }
+  ASSERT_TRUE(win32::user::Wheel(window_.GetHWND(), 100, 15, -120));
+  win32::RunUntilIdle();
+  EXPECT_EQ(bar_->GetFirstVisibleTab(), 0);
+  EXPECT_EQ(bar_->GetTabAt(0)->GetPos().left, 0);
 }
 
 }  // namespace
