@@ -15,6 +15,7 @@
 #include "app/exe_directory.h"
 #include "app/settings.h"
 #include "include/internal/cef_string_wrappers.h"
+#include "win32/paths.h"
 
 namespace client {
 
@@ -158,6 +159,9 @@ PasswordInput ReadPassword(int fd, std::ostream& messages) {
   return input;
 }
 
+// A message names files as the user at the terminal knows them.
+std::string Shown(const std::wstring& text) { return CefString(win32::PathsAsUserKnowsThem(text)).ToString(); }
+
 }  // namespace
 
 int SetAuthPassword(int input_fd, const std::wstring& settings_file, std::ostream& messages) {
@@ -170,11 +174,10 @@ int SetAuthPassword(int input_fd, const std::wstring& settings_file, std::ostrea
   const bool stored = StoreAuthPassword(settings_file, input.password, &problem);
   Wipe(input.password);
   if (!stored) {
-    messages << "Korvel: the password was not stored: " << CefString(problem).ToString() << ".\n";
+    messages << "Korvel: the password was not stored: " << Shown(problem) << ".\n";
     return 1;
   }
-  messages << "Korvel: the password is stored in protected form in " << CefString(settings_file).ToString()
-           << " and reads back.\n";
+  messages << "Korvel: the password is stored in protected form in " << Shown(settings_file) << " and reads back.\n";
   return 0;
 }
 

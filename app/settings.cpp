@@ -58,29 +58,30 @@ std::wstring ReadSetting(const std::wstring& file, CefRefPtr<CefCommandLine> com
   return ReadProfileString(file, setting.section, setting.key);
 }
 
+// Why a file function failed, in the platform's words for its code.
+std::wstring FileProblem(DWORD error) {
+  wchar_t text[512];
+  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof(text) / sizeof(text[0]), nullptr);
+  std::wstring cause = length > 0 ? std::wstring(text, length) : std::wstring(L"it cannot be used");
+  // Some platforms end the text as a sentence; it goes inside one here.
+  while (!cause.empty() && (cause.back() == L'\n' || cause.back() == L'\r' || cause.back() == L'.')) {
+    cause.pop_back();
+  }
+  return cause + L" (error " + std::to_wstring(error) + L")";
+}
+
 // A file that is there but cannot be used is worth a word: the user wrote
 // settings that are not applied. (The profile functions name the cause on
-// the line before.)
+// the line before, also for a link to a file that is missing.)
 void ReportUnusableFile(const std::wstring& file) {
   ::GetPrivateProfileIntW(kStartSection, L"Host", 0, file.c_str());
   const DWORD error = ::GetLastError();
   if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) {
     return;
   }
-  std::wstring cause;
-  switch (error) {
-    case ERROR_FILE_TOO_LARGE:
-      cause = L"it is larger than a settings file may be (16 MiB)";
-      break;
-    case ERROR_PATH_NOT_FOUND:
-      cause = L"its path cannot be used";
-      break;
-    default:
-      cause = L"it is not a regular file, cannot be read, or users other than its owner can change it";
-      break;
-  }
-  Report(L"the settings file " + file + L" is ignored: " + cause + L" (error " + std::to_wstring(error) +
-         L"). Built-in defaults and command-line switches apply.");
+  Report(L"the settings file " + file + L" is ignored: " + FileProblem(error) +
+         L". Built-in defaults and command-line switches apply.");
 }
 
 // Why the user's key cannot open or seal the password, from the code the
@@ -298,17 +299,7 @@ bool StoreAuthPassword(const std::wstring& settings_file, const std::string& pas
   if (!::WritePrivateProfileStringW(kPolicySection, kProtectedPasswordKey, encoded.c_str(),
                                     settings_file.c_str())) {
     const DWORD error = ::GetLastError();
-    std::wstring cause = L"the settings file " + settings_file + L" could not be written (error " +
-                         std::to_wstring(error) + L")";
-    if (error == ERROR_STOPPED_ON_SYMLINK) {
-      cause += L": it is a symbolic link, and settings are never written through one";
-    } else if (error == ERROR_ACCESS_DENIED) {
-      cause += L": it is read-only, belongs to another user, or is not a regular file";
-    } else if (error == ERROR_PATH_NOT_FOUND) {
-      cause += L": its folder does not exist";
-    } else if (error == ERROR_FILE_TOO_LARGE) {
-      cause += L": it would become larger than a settings file may be";
-    }
+    const std::wstring cause = L"the settings file " + settings_file + L" could not be written: " + FileProblem(error);
     return fail(cause);
   }
 

@@ -98,8 +98,8 @@ TEST_F(ProgramPageTest, DownloadGoesWhereTheSaveDialogSaysThenTheProgramSaysSo) 
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
   const std::filesystem::path saved = folder.path() / "kept.bin";
-  const std::string message =
-      "File \"" + win32::WideToUtf8(TempDir::WindowsPath(saved)) + "\" downloaded successfully.";
+  // The file as the user knows it, not the drive path the program sees.
+  const std::string message = "File \"" + saved.string() + "\" downloaded successfully.";
   ASSERT_TRUE(PumpUntil([&] { return !dialogs_.empty(); }, kPatience));
   EXPECT_EQ(dialogs_, std::vector<std::string>{message});
   EXPECT_EQ(ReadFile(saved), DownloadBytes(kSize));

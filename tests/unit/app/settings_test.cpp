@@ -241,7 +241,7 @@ TEST_F(SettingsTest, AnUnusableSettingsFileIsReported) {
   const AppSettings settings = LoadAppSettings(IniPath(), CommandLine(L"korvel --start-host=portal.example"));
   EXPECT_EQ(settings.start_host, L"portal.example");
   EXPECT_TRUE(DebugOutputMentions(L"named pipe"));
-  EXPECT_TRUE(DebugOutputMentions(L"the settings file " + IniPath() + L" is ignored"));
+  EXPECT_TRUE(DebugOutputMentions(L"the settings file " + (dir_ / "Korvel.ini").wstring() + L" is ignored"));
 
   fs::remove(dir_ / "Korvel.ini");
   win32::DebugOutput::Clear();

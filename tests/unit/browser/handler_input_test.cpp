@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -176,6 +177,8 @@ TEST_F(InputTest, ACompletedDownloadIsAnnouncedByScriptAfterTheSaveDialog) {
   for (const char c : download.full_path) escaped_path += c == '\\' ? std::string("\\\\") : std::string(1, c);
   EXPECT_EQ(record.scripts[0].code, "alert('File \"" + escaped_path + "\" downloaded successfully.');");
   EXPECT_THAT(record.alerts, ElementsAre("File \"" + download.full_path + "\" downloaded successfully."));
+  // The file is named as the user knows it: the POSIX path it was saved to.
+  EXPECT_EQ(download.full_path, (std::filesystem::path(korvel::sim::DownloadsDirectory()) / "f.bin").string());
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST_F(RequestsTest, DownloadNavigationSavesTheFileAndReportsProgress) {
   ASSERT_EQ(downloads.size(), 1u);
   EXPECT_TRUE(downloads[0].complete);
   EXPECT_TRUE(downloads[0].dialog_shown);
-  EXPECT_EQ(downloads[0].full_path, win32::WideToUtf8(win32::ToWindowsPath(directory + "/report.bin")));
+  EXPECT_EQ(downloads[0].full_path, directory + "/report.bin");
   std::ifstream saved(directory + "/report.bin");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "0123456789");
   std::filesystem::remove_all(directory);

@@ -29,6 +29,13 @@ TEST_F(DebugOutputTest, KeepsEachCallAsOneLine) {
   EXPECT_TRUE(win32::DebugOutput::Lines().empty());
 }
 
+TEST_F(DebugOutputTest, NamesFilesByTheirPosixPaths) {
+  OutputDebugStringW(L"Profile file Z:\\home\\u\\Korvel.ini is not used.");
+  OutputDebugStringA("image file \"Z:\\opt\\Skin\\a.png\" cannot be drawn");
+  EXPECT_THAT(win32::DebugOutput::Lines(), ElementsAre(L"Profile file /home/u/Korvel.ini is not used.",
+                                                       L"image file \"/opt/Skin/a.png\" cannot be drawn"));
+}
+
 TEST_F(DebugOutputTest, EchoesToStderrOnlyWhenAsked) {
   testing::internal::CaptureStderr();
   OutputDebugStringW(L"quiet");

@@ -60,6 +60,29 @@ TEST(ToWindowsPathTest, CarriesBackslashesAndBytesThatAreNotUtf8) {
   }
 }
 
+// Messages name files as a user of this machine knows them; only the drive
+// paths in them change.
+TEST(PathsAsUserKnowsThemTest, WritesDrivePathsInATextAsPosixPaths) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* shown;
+  } const cases[] = {
+      {L"the settings file Z:\\home\\a b\\Korvel.ini is ignored: (error 5)",
+       L"the settings file /home/a b/Korvel.ini is ignored: (error 5)"},
+      {L"File \"z:\\tmp\\x.bin\" and \"Z:\\tmp\\y\\\" saved", L"File \"/tmp/x.bin\" and \"/tmp/y/\" saved"},
+      {L"Z:\\", L"/"},
+      {L"Z:\\opt\\a\uF05Cb\\caf\uF0E9\nnext line \\ stays", L"/opt/a\\b/caf\uFFFD\nnext line \\ stays"},
+      {L"C:\\Windows\\x and XYZ:\\y and a\\b", L"C:\\Windows\\x and XYZ:\\y and a\\b"},
+      {L"Z: drive, no path", L"Z: drive, no path"},
+      {L"", L""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win32::PathsAsUserKnowsThem(c.text), c.shown);
+  }
+  const std::string posix = "/home/user/数据/Korvel.ini";
+  EXPECT_EQ(win32::PathsAsUserKnowsThem(win32::ToWindowsPath(posix)), win32::Utf8ToWide(posix));
+}
+
 std::wstring ExpectedModulePath() {
   return win32::ToWindowsPath(std::filesystem::read_symlink("/proc/self/exe").string());
 }

@@ -79,8 +79,18 @@ TEST_F(ProfileBadInputTest, UnreadableFilesGiveTheDefault) {
   const fs::path big = dir_ / "big.ini";
   std::ofstream(big) << "[s]\nk=v\n";
   fs::resize_file(big, 17u << 20);
+  fs::create_symlink(dir_ / "absent.ini", dir_ / "dangling.ini");
+  fs::create_symlink(dir_ / "loop-b.ini", dir_ / "loop-a.ini");
+  fs::create_symlink(dir_ / "loop-a.ini", dir_ / "loop-b.ini");
+  Write("plain", "a file, not a folder");
+  const std::wstring dangling_cause =
+      L"a symbolic link to " + (dir_ / "absent.ini").wstring() + L", which does not exist";
   const UnreadableCase cases[] = {
       {"missing file", (dir_ / "absent.ini").wstring(), ERROR_FILE_NOT_FOUND, nullptr},
+      {"a link to a missing file", (dir_ / "dangling.ini").wstring(), ERROR_FILE_NOT_FOUND, dangling_cause.c_str()},
+      {"a link loop", (dir_ / "loop-a.ini").wstring(), ERROR_CANT_RESOLVE_FILENAME, L"a link loop"},
+      {"a file where a folder should be", (dir_ / "plain" / "x.ini").wstring(), ERROR_DIRECTORY,
+       L"a part of its path is not a folder"},
       {"a directory", (dir_ / "folder.ini").wstring(), ERROR_ACCESS_DENIED, L"a folder"},
       {"a named pipe", (dir_ / "pipe.ini").wstring(), ERROR_ACCESS_DENIED, L"named pipe"},
       {"beyond the size limit", big.wstring(), ERROR_FILE_TOO_LARGE, L"more than the 16 MiB"},

@@ -118,7 +118,7 @@ struct Download : std::enable_shared_from_this<Download> {
     } else {
       target = *absolute;
     }
-    return win32::WideToUtf8(win32::ToWindowsPath(target.string()));
+    return target.string();
   }
 
   // Update `step` of three: started, half way, complete.

@@ -23,7 +23,9 @@ struct DownloadState {
   bool in_progress = true;
   bool complete = false;
   bool canceled = false;
-  std::string full_path;  // Windows form, empty until chosen.
+  // Empty until chosen. A POSIX path: the system shows it to the user, who
+  // knows the file by it, and the Windows file functions take it as it is.
+  std::string full_path;
   CefTime start_time;
   CefTime end_time;
 };

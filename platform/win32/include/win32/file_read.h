@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "win32/file_errors.h"
 #include "win32/types.h"
 
 namespace win32 {
@@ -21,8 +22,5 @@ struct FileContents {
 
 // Reads the regular file at the POSIX path `path`, at most `max_bytes` long.
 FileContents ReadRegularFile(const std::string& path, std::size_t max_bytes);
-
-// The Windows error for an errno value of a failed file operation.
-DWORD ErrorFromErrno(int error);
 
 }  // namespace win32

@@ -5,8 +5,11 @@
 // letters do not exist (ERROR_PATH_NOT_FOUND).
 //
 // OutputDebugStringW/A lines are kept for tests (win32/debug_output.h) and are
-// also written to stderr when the environment variable KORVEL_DEBUG_OUTPUT=1.
+// also written to stderr when the environment variable KORVEL_DEBUG_OUTPUT=1;
+// paths on drive Z: in them are written as POSIX paths (/home/…).
 #pragma once
+
+#include <cstdarg>
 
 #include "win32/types.h"
 
@@ -25,6 +28,21 @@ using HLOCAL = HANDLE;
 
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
+
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#ifndef ERROR_MR_MID_NOT_FOUND
+#define ERROR_MR_MID_NOT_FOUND 317L
+#endif
+
+// The cause an error code of the file functions stands for
+// (FORMAT_MESSAGE_FROM_SYSTEM, optionally with FORMAT_MESSAGE_IGNORE_INSERTS;
+// nothing else). The text is a clause that reads inside a sentence, without
+// a full stop or line break. Answers its length, or 0 with
+// ERROR_MR_MID_NOT_FOUND for a code without a text, ERROR_INSUFFICIENT_BUFFER
+// when it does not fit, ERROR_INVALID_PARAMETER for other uses.
+DWORD FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
+                     DWORD nSize, va_list* Arguments);
 
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
@@ -59,6 +77,7 @@ int lstrlenW(LPCWSTR lpString);
 int lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
 int lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
 
+#define FormatMessage FormatMessageW
 #define GetModuleHandle GetModuleHandleW
 #define GetModuleFileName GetModuleFileNameW
 #define GetCommandLine GetCommandLineW

@@ -16,6 +16,7 @@
 #include "ipc/unique_fd.h"
 #include "win32/paths.h"
 #include "wincrypt.h"
+#include "win32/file_errors.h"
 
 namespace win32::crypt {
 namespace {
@@ -67,7 +68,7 @@ KeyLoad MakeDirectories(const std::string& path) {
     const std::string current = path.substr(0, slash);
     struct stat info {};
     if (::stat(current.c_str(), &info) != 0) {
-      if (errno != ENOENT) return Refuse(ERROR_ACCESS_DENIED, current, std::strerror(errno));
+      if (errno != ENOENT) return Refuse(ERROR_ACCESS_DENIED, current, win32::ErrnoCause(errno));
       struct stat parent_info {};
       if (::stat(parent.c_str(), &parent_info) != 0 || parent_info.st_uid != ::geteuid()) {
         return Refuse(ERROR_INVALID_OWNER, current,
@@ -75,10 +76,10 @@ KeyLoad MakeDirectories(const std::string& path) {
                           std::to_string(parent_info.st_uid) + "), so it is not created");
       }
       if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
-        return Refuse(ERROR_ACCESS_DENIED, current, std::string("it cannot be created (") + std::strerror(errno) + ")");
+        return Refuse(ERROR_ACCESS_DENIED, current, "it cannot be created (" + win32::ErrnoCause(errno) + ")");
       }
       if (slash == std::string::npos && ::chmod(current.c_str(), 0700) != 0) {
-        return Refuse(ERROR_ACCESS_DENIED, current, std::strerror(errno));
+        return Refuse(ERROR_ACCESS_DENIED, current, win32::ErrnoCause(errno));
       }
     }
     if (slash == std::string::npos) return {ERROR_SUCCESS, nullptr};
@@ -134,10 +135,10 @@ KeyLoad ReadKeyFile(int directory, const std::string& directory_path, bool* miss
     if (missing != nullptr) *missing = error == ENOENT;
     if (error == ENOENT) return {kKeyUnusable, nullptr};
     if (error == ELOOP) return Refuse(ERROR_STOPPED_ON_SYMLINK, path, "the key file is a symbolic link");
-    return Refuse(ERROR_ACCESS_DENIED, path, std::string("the key file cannot be opened (") + std::strerror(error) + ")");
+    return Refuse(ERROR_ACCESS_DENIED, path, "the key file cannot be opened (" + win32::ErrnoCause(error) + ")");
   }
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, path, std::strerror(errno));
+  if (::fstat(fd.Get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, path, win32::ErrnoCause(errno));
   if (!S_ISREG(info.st_mode)) return Refuse(kKeyDamaged, path, "the key file is not a regular file");
   if (info.st_uid != ::geteuid()) {
     return Refuse(ERROR_INVALID_OWNER, path,
@@ -174,7 +175,7 @@ KeyLoad CreateKeyFile(int directory, const std::string& directory_path) {
     Fd fd(::openat(directory, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
       return Refuse(ERROR_ACCESS_DENIED, directory_path,
-                    std::string("no key file can be created in the key folder (") + std::strerror(errno) + ")");
+                    "no key file can be created in the key folder (" + win32::ErrnoCause(errno) + ")");
     }
     written = ::fchmod(fd.Get(), 0600) == 0 && WriteExactly(fd.Get(), key->bytes(), UserKey::kSize) &&
               ::fsync(fd.Get()) == 0;
@@ -188,7 +189,7 @@ KeyLoad CreateKeyFile(int directory, const std::string& directory_path) {
   }
   if (written && link_error == EEXIST) return ReadKeyFile(directory, directory_path);
   return Refuse(ERROR_ACCESS_DENIED, directory_path,
-                std::string("the new key file could not be written (") + std::strerror(link_error) + ")");
+                "the new key file could not be written (" + win32::ErrnoCause(link_error) + ")");
 }
 
 }  // namespace
@@ -215,10 +216,12 @@ KeyLoad LoadUserKey(KeyUse use) {
   if (directory.Get() < 0) {
     if (errno == ENOENT) return {kKeyUnusable, nullptr};
     return Refuse(ERROR_ACCESS_DENIED, *directory_path,
-                  std::string("the key folder cannot be opened (") + std::strerror(errno) + ")");
+                  "the key folder cannot be opened (" + win32::ErrnoCause(errno) + ")");
   }
   struct stat info {};
-  if (::fstat(directory.Get(), &info) != 0) return Refuse(ERROR_ACCESS_DENIED, *directory_path, std::strerror(errno));
+  if (::fstat(directory.Get(), &info) != 0) {
+    return Refuse(ERROR_ACCESS_DENIED, *directory_path, win32::ErrnoCause(errno));
+  }
   const DWORD directory_error = CheckKeyDirectory(*directory_path, info);
   if (directory_error != ERROR_SUCCESS) return {directory_error, nullptr};
 

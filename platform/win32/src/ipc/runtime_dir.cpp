@@ -14,6 +14,7 @@
 #include "ipc.h"
 #include "notice.h"
 #include "unique_fd.h"
+#include "win32/file_errors.h"
 
 namespace win32::ipc {
 namespace {
@@ -47,13 +48,13 @@ bool IsUsableBase(const std::string& base) {
 // `exact_mode` asks for mode 0700, else only that nobody else may write.
 std::string MakeOwnDirectory(const std::string& path, bool exact_mode) {
   const bool created = ::mkdir(path.c_str(), 0700) == 0;
-  if (!created && errno != EEXIST) return path + " cannot be created (" + std::strerror(errno) + ")";
+  if (!created && errno != EEXIST) return path + " cannot be created (" + win32::ErrnoCause(errno) + ")";
   // Checking through a descriptor opened without following links means the
   // answer is about the directory itself, not about whatever a link names.
   UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.Valid()) {
     return path + (errno == ELOOP || errno == ENOTDIR ? " is not a directory" : " cannot be opened (" +
-                                                                                   std::string(std::strerror(errno)) + ")");
+                                                                                   win32::ErrnoCause(errno) + ")");
   }
   // The umask may have taken bits we need; only a directory we just made is ours to fix.
   if (created && ::fchmod(dir.Get(), 0700) != 0) return path + " cannot be made private";

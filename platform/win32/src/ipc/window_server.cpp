@@ -12,6 +12,7 @@
 
 #include "notice.h"
 #include "wire.h"
+#include "win32/file_errors.h"
 
 namespace win32::ipc {
 
@@ -44,7 +45,7 @@ bool WindowServer::Listen() {
   UniqueFd listener = ListenUnix(path);
   struct stat info {};
   if (!listener.Valid() || ::lstat(path.c_str(), &info) != 0) {
-    NoticeOnce("cannot make the socket " + path + " (" + std::strerror(errno) +
+    NoticeOnce("cannot make the socket " + path + " (" + win32::ErrnoCause(errno) +
                "): a second start will not find this one's windows");
     return false;
   }

@@ -1,5 +1,6 @@
 // OutputDebugStringW/A: kept for tests; echoed to stderr when
-// KORVEL_DEBUG_OUTPUT=1.
+// KORVEL_DEBUG_OUTPUT=1. Whoever reads these lines knows the files by their
+// POSIX paths, so drive paths in them are written that way.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "core/text.h"
 #include "win32/debug_output.h"
+#include "win32/paths.h"
 
 namespace win32 {
 namespace {
@@ -57,10 +59,10 @@ void DebugOutput::Append(const std::wstring& line) {
 
 void OutputDebugStringW(LPCWSTR lpOutputString) {
   if (lpOutputString == nullptr) return;
-  win32::DebugOutput::Append(lpOutputString);
+  win32::DebugOutput::Append(win32::PathsAsUserKnowsThem(lpOutputString));
 }
 
 void OutputDebugStringA(LPCSTR lpOutputString) {
   if (lpOutputString == nullptr) return;
-  win32::DebugOutput::Append(win32::detail::FromUtf8(lpOutputString));
+  win32::DebugOutput::Append(win32::PathsAsUserKnowsThem(win32::detail::FromUtf8(lpOutputString)));
 }

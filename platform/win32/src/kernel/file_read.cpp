@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "ipc/unique_fd.h"
 #include "win32/profile.h"
@@ -30,32 +29,17 @@ std::string KindOf(mode_t mode) {
 
 }  // namespace
 
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return ERROR_PATH_NOT_FOUND;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_ACCESS_DENIED;
-  }
-}
-
 FileContents ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   // O_NONBLOCK: opening a pipe must not wait for a writer that never comes.
   ipc::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.Get() < 0) {
     const int error = errno;
-    return Failure(ErrorFromErrno(error), std::strerror(error));
+    return Failure(ErrorFromErrno(error), ErrnoCause(error));
   }
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) {
     const int error = errno;
-    return Failure(ErrorFromErrno(error), std::strerror(error));
+    return Failure(ErrorFromErrno(error), ErrnoCause(error));
   }
   if (!S_ISREG(info.st_mode)) {
     return Failure(ERROR_ACCESS_DENIED, KindOf(info.st_mode));
@@ -72,7 +56,7 @@ FileContents ReadRegularFile(const std::string& path, std::size_t max_bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
-      return Failure(ErrorFromErrno(error), std::strerror(error));
+      return Failure(ErrorFromErrno(error), ErrnoCause(error));
     }
     if (n == 0) break;
     result.bytes.append(chunk, static_cast<std::size_t>(n));

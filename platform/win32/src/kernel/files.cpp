@@ -8,20 +8,20 @@
 #include <string>
 
 #include "core/text.h"
+#include "win32/file_errors.h"
 #include "win32/paths.h"
 
 namespace {
 
+// As Windows answers for folders: a missing or unusable parent is a path
+// that is not found; everything else has the file functions' code.
 DWORD ErrorOf(int error_number) {
   switch (error_number) {
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOENT: return ERROR_PATH_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE
-    default: return ERROR_INVALID_PARAMETER;
+    case ENOENT:
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    default:
+      return win32::ErrorFromErrno(error_number);
   }
 }
 

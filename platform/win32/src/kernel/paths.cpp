@@ -32,6 +32,10 @@ std::string EncodePosix(std::wstring_view path) {
   return out;
 }
 
+bool IsWordCharacter(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+}
+
 }  // namespace
 
 std::optional<std::string> ToPosixPath(const std::wstring& windows_path) {
@@ -73,6 +77,39 @@ std::wstring ToWindowsPath(const std::string& posix_path) {
   }
   if (!path.empty() && path[0] == L'\\') path = L"Z:" + path;
   return path;
+}
+
+std::wstring PathsAsUserKnowsThem(std::wstring_view text) {
+  std::wstring shown;
+  shown.reserve(text.size());
+  bool in_path = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (!in_path) {
+      const bool drive_z = (c == L'Z' || c == L'z') && i + 2 < text.size() && text[i + 1] == L':' &&
+                           text[i + 2] == L'\\';
+      // "XYZ:\" is not a drive.
+      const bool word_start = i == 0 || !IsWordCharacter(text[i - 1]);
+      if (drive_z && word_start) {
+        in_path = true;
+        ++i;  // past the drive; its backslash is the root
+        continue;
+      }
+      shown.push_back(c);
+    } else if (c == L'\n' || c == L'\r' || c == L'"') {
+      in_path = false;
+      shown.push_back(c);
+    } else if (c == L'\\') {
+      shown.push_back(L'/');
+    } else if (c == kCarried + L'\\') {
+      shown.push_back(L'\\');
+    } else if (c >= kCarried + 0x80 && c <= kCarried + 0xFF) {
+      shown.push_back(static_cast<wchar_t>(utf::kReplacement));
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
 }
 
 }  // namespace win32

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <optional>
 
 #include "win32/file_read.h"
 #include "win32/kernel.h"
@@ -39,6 +40,19 @@ std::string NotAFile(mode_t mode) {
   return "it is a device, not a regular file";
 }
 
+// Where the link at `path` points, made absolute when the link names its
+// target relative to its own folder; no value when `path` is not a link.
+std::optional<std::string> DanglingLinkTarget(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+  if (length < 0) return std::string("a target that cannot be read");
+  target.resize(static_cast<std::size_t>(length));
+  if (!target.empty() && target.front() != '/') target = DirectoryOf(path) + "/" + target;
+  return target;
+}
+
 long long Nanoseconds(const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; }
 
 FileCheck Check(int fd) {
@@ -46,7 +60,7 @@ FileCheck Check(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     check.error = ErrorFromErrno(errno);
-    check.problem = std::string("its status cannot be read (") + std::strerror(errno) + ")";
+    check.problem = "its status cannot be read (" + ErrnoCause(errno) + ")";
     return check;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -76,7 +90,13 @@ int OpenForReading(const std::string& path, FileCheck& check) {
   if (fd < 0) {
     const int error = errno;
     check.error = ErrorFromErrno(error);
-    if (error != ENOENT) check.problem = std::string("it cannot be opened (") + std::strerror(error) + ")";
+    if (error != ENOENT) {
+      check.problem = "it cannot be opened (" + ErrnoCause(error) + ")";
+    } else if (const std::optional<std::string> target = DanglingLinkTarget(path)) {
+      // A missing file is normal; a link to one is a setting that silently
+      // does nothing, which the user should hear about.
+      check.problem = "it is a symbolic link to " + *target + ", which does not exist";
+    }
     return -1;
   }
   check = Check(fd);
@@ -107,7 +127,7 @@ FileRead ReadProfileFile(const std::string& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       result.check.error = ErrorFromErrno(errno);
-      result.check.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
+      result.check.problem = "it cannot be read (" + ErrnoCause(errno) + ")";
       break;
     }
     if (n == 0) break;
@@ -148,7 +168,7 @@ DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes, std:
     mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
     const int error = errno;
-    problem = std::string("it cannot be examined (") + std::strerror(error) + ")";
+    problem = "it cannot be examined (" + ErrnoCause(error) + ")";
     return ErrorFromErrno(error);
   }
 
@@ -156,7 +176,7 @@ DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes, std:
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    problem = std::string("no file can be created in its folder (") + std::strerror(error) + ")";
+    problem = "no file can be created in its folder (" + ErrnoCause(error) + ")";
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(error);
   }
   // fchmod, not the umask: the mode must not depend on how we were started.
@@ -164,7 +184,7 @@ DWORD ReplaceProfileFile(const std::string& path, const std::string& bytes, std:
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
-    problem = std::string("the new text could not be written (") + std::strerror(error) + ")";
+    problem = "the new text could not be written (" + ErrnoCause(error) + ")";
     ::unlink(temp.c_str());
     return ErrorFromErrno(error);
   }

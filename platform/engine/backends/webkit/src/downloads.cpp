@@ -206,7 +206,7 @@ class Download : public std::enable_shared_from_this<Download> {
     webkit_download_set_allow_overwrite(download_, TRUE);
     webkit_download_set_destination(download_, uri);
     g_free(uri);
-    state_.full_path = win32::WideToUtf8(win32::ToWindowsPath(path));
+    state_.full_path = path;
     Notify();
   }
 

@@ -57,7 +57,7 @@ struct DownloadRecord {
   std::string suggested_name;
   bool continued = false;       // OnBeforeDownload continued the download.
   bool dialog_shown = false;    // The save dialog was asked for (and accepted).
-  std::string full_path;        // Windows form, e.g. Z:\tmp\downloads\a.bin.
+  std::string full_path;        // POSIX form, e.g. /tmp/downloads/a.bin.
   int updates = 0;              // OnDownloadUpdated calls.
   bool complete = false;
   bool canceled = false;
