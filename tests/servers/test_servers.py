@@ -35,6 +35,8 @@ DOWNLOAD_DEFAULT = 4096
 DOWNLOAD_CAP = 64 * 1024 * 1024
 DOWNLOAD_CHUNK = 16 * 1024
 PAUSE_CAP_MS = 1000
+# Inside --dir: what every request's Cookie header was (CookieLog).
+COOKIE_LOG_NAME = "cookies-seen.txt"
 # Whole periods of the download pattern, so every chunk starts at offset 0.
 PATTERN = bytes((i * 7 + 3) % 256 for i in range(256))
 
@@ -248,6 +250,8 @@ def html_page(title, body="", head=""):
 
 
 START_PAGE_COLOUR = "#0f766e"
+START_PAGE_COOKIES = [("Set-Cookie", "korvel_kept=1; Max-Age=86400; Path=/"),
+                      ("Set-Cookie", "korvel_session=1; Path=/")]
 # The start page's ways of opening pages in new windows, each a box of its own
 # in the middle of the page, below its top row and above its bottom: a link, a
 # button that opens one page by script, and one that opens forty in one click
@@ -289,9 +293,29 @@ class QuietServerMixin:
         super().handle_error(request, client_address)
 
 
+class CookieLog:
+    """One line per request any web server answered, "target<TAB>Cookie
+    header", appended to a file that tests read."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+        write_text(path, "")
+
+    def record(self, target, cookie):
+        line = "%s\t%s\n" % (target, cookie.replace("\r", " ").replace("\n", " "))
+        with self.lock:
+            try:
+                with open(self.path, "a", encoding="utf-8") as out:
+                    out.write(line)
+            except OSError as error:
+                sys.stderr.write("test_servers: cannot write %s: %s\n" % (self.path, error.strerror or error))
+
+
 class WebServer(QuietServerMixin, socketserver.ThreadingMixIn, http.server.HTTPServer):
-    def __init__(self, settings, tls_context=None):
+    def __init__(self, settings, cookie_log, tls_context=None):
         self.settings = settings
+        self.cookie_log = cookie_log
         self.tls_context = tls_context
         super().__init__((LOOPBACK, 0), WebHandler)
 
@@ -378,13 +402,16 @@ class WebHandler(QuietHandler):
         query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
         settings = self.server.settings
 
+        self.server.cookie_log.record(self.path, self.headers.get("Cookie", ""))
         if path == "/":
             # The program's start page: one colour below any title, so a
             # test can tell from the screen's pixels that it was rendered,
             # and in its middle a link and a button that open new windows.
+            # It logs in as a service does: a cookie kept for a day and one
+            # for the session.
             self.page("Start page", START_PAGE_OPENERS % (OPENER_BOX, OPENER_BOX, OPENER_BOX),
                       head="<style>html,body{margin:0;height:100%%;background:%s}</style>" % START_PAGE_COLOUR,
-                      send_body=send_body)
+                      headers=START_PAGE_COOKIES, send_body=send_body)
         elif path == "/page":
             title = query.get("title", ["Test page"])[0]
             # bg: a background colour as six hex digits, so that a test can
@@ -400,6 +427,8 @@ class WebHandler(QuietHandler):
             if not target.startswith("/") or target.startswith("//"):
                 return self.bad_request("to must be a path on this server", send_body)
             self.page("Redirecting", status=302, headers=[("Location", target)], send_body=send_body)
+        elif path == "/redirect-loop":
+            self.page("Redirecting", status=302, headers=[("Location", "/redirect-loop")], send_body=send_body)
         elif path == "/slow":
             ms = int_param(query, "ms", 0, 0, SLOW_CAP_MS)
             if ms is None:
@@ -667,14 +696,14 @@ def closed_port():
         probe.close()
 
 
-def start_servers(settings, files):
+def start_servers(settings, files, log):
     servers = {}
     try:
-        servers["http"] = WebServer(settings)
-        servers["https"] = WebServer(settings, tls_context(*files["self_signed"]))
-        servers["https_wrong_host"] = WebServer(settings, tls_context(*files["wrong_host"]))
+        servers["http"] = WebServer(settings, log)
+        servers["https"] = WebServer(settings, log, tls_context(*files["self_signed"]))
+        servers["https_wrong_host"] = WebServer(settings, log, tls_context(*files["wrong_host"]))
         servers["https_client_cert"] = WebServer(
-            settings, tls_context(*files["self_signed"], client_ca=files["client_ca"]))
+            settings, log, tls_context(*files["self_signed"], client_ca=files["client_ca"]))
         servers["proxy"] = ProxyServer(settings)
         refused = closed_port()
     except (OSError, ssl.SSLError) as error:
@@ -700,7 +729,8 @@ def main(argv):
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
     signal.signal(signal.SIGINT, lambda *_: stop.set())
     certificates = make_certificates(os.path.abspath(settings.dir))
-    servers, ports = start_servers(settings, certificates["files"])
+    cookie_log = os.path.join(os.path.abspath(settings.dir), COOKIE_LOG_NAME)
+    servers, ports = start_servers(settings, certificates["files"], CookieLog(cookie_log))
 
     threads = []
     for server in servers.values():
@@ -723,6 +753,7 @@ def main(argv):
     report = {
         "ports": ports,
         "certificates": certificates["json"],
+        "cookie_log": cookie_log,
         "credentials": {"user": settings.user, "password": settings.password,
                         "proxy_user": settings.proxy_user, "proxy_password": settings.proxy_password},
     }

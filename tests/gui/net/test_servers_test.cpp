@@ -448,6 +448,25 @@ TEST_F(TestServersTest, EchoHeadersShowsWhatTheClientSent) {
   EXPECT_NE(reply.body.find("\"Host\": \"127.0.0.1\""), std::string::npos) << reply.body;
 }
 
+TEST_F(TestServersTest, RedirectLoopPointsAtItself) {
+  Reply reply = Fetch("http", Request("GET", "/redirect-loop"));
+  ASSERT_TRUE(reply.ok) << reply.error;
+  EXPECT_EQ(reply.status, 302);
+  EXPECT_EQ(reply.Header("location"), "/redirect-loop");
+}
+
+TEST_F(TestServersTest, EveryRequestsCookiesAreWrittenDown) {
+  const size_t before = servers().SeenRequests().size();
+  ASSERT_TRUE(Fetch("https", Request("GET", "/page?title=With", "Cookie: a=1; b=2\r\n")).ok);
+  ASSERT_TRUE(Fetch("http", Request("GET", "/no/such/page")).ok);
+  const std::vector<korvel::testing::SeenRequest> seen = servers().SeenRequests();
+  ASSERT_EQ(seen.size(), before + 2);
+  EXPECT_EQ(seen[before].target, "/page?title=With");
+  EXPECT_EQ(seen[before].cookie, "a=1; b=2");
+  EXPECT_EQ(seen[before + 1].target, "/no/such/page");
+  EXPECT_EQ(seen[before + 1].cookie, "");
+}
+
 TEST_F(TestServersTest, ClientLeavingMidAnswerLeavesTheServerServing) {
   const std::string cases[] = {"http", "https"};
   for (const std::string& server : cases) {

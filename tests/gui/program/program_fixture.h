@@ -50,6 +50,13 @@ class KorvelDesktopTest : public ::testing::Test {
     ::unsetenv("KORVEL_HEADLESS");
     WriteSettings();
     BeforeStart();
+    StartProgram();
+  }
+
+  // Starts the program (again, after a test ended it) and waits until its
+  // main window shows and stays where it was placed.
+  void StartProgram() {
+    xid_ = 0;
     korvel_ = std::make_unique<korvel_test::ChildProcess>("korvel", std::vector<std::string>{},
                                                      korvel_test::ErrorOutput::kKept);
     ASSERT_TRUE(korvel_->Started());

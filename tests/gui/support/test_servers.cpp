@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "child_process.h"
@@ -322,6 +323,13 @@ bool TestServers::Start(const std::string& scratch_dir, std::string* problem) {
                                      Text(*credentials, "proxy_user"), Text(*credentials, "proxy_password")};
   }
 
+  cookie_log_ = Text(report, "cookie_log");
+  if (cookie_log_.empty()) {
+    *problem = "the server program reported no cookie log: " + line;
+    process_->Stop();
+    return false;
+  }
+
   for (const char* name : {"http", "https", "https_wrong_host", "https_client_cert", "proxy", "refused"}) {
     if (Port(name) <= 0) {
       *problem = std::string("the server program reported no port for ") + name + ": " + line;
@@ -347,6 +355,20 @@ std::string TestServers::Url(const std::string& server, const std::string& path)
   if (port <= 0) return std::string();
   std::string scheme = server.rfind("https", 0) == 0 ? "https" : "http";
   return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+}
+
+std::vector<SeenRequest> TestServers::SeenRequests() const {
+  std::vector<SeenRequest> seen;
+  std::ifstream log(cookie_log_);
+  std::string line;
+  // A line still being written has no newline yet: getline gives it only
+  // once whole, and a torn last one is left for the next call.
+  while (std::getline(log, line) && !log.eof()) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    seen.push_back(SeenRequest{line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return seen;
 }
 
 const CertificateFacts& TestServers::Certificate(const std::string& name) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvel::testing {
 
@@ -42,6 +43,13 @@ struct ServerCredentials {
 // What the download route sends for a size: a 256-byte pattern over and over.
 std::string DownloadBytes(int size);
 
+// A request one of the web servers answered: its target (path and query)
+// and the Cookie header it carried (empty when none).
+struct SeenRequest {
+  std::string target;
+  std::string cookie;
+};
+
 class TestServers {
  public:
   TestServers();
@@ -63,6 +71,8 @@ class TestServers {
   const CertificateFacts& Certificate(const std::string& name) const;
   const ClientCertificate& client_certificate() const { return client_; }
   const ServerCredentials& credentials() const { return credentials_; }
+  // Every request the web servers answered so far, oldest first.
+  std::vector<SeenRequest> SeenRequests() const;
 
   // The server program in the source tree.
   static std::string ScriptPath();
@@ -73,6 +83,7 @@ class TestServers {
   std::map<std::string, CertificateFacts> certificates_;
   ClientCertificate client_;
   ServerCredentials credentials_;
+  std::string cookie_log_;
 };
 
 }  // namespace korvel::testing

@@ -126,5 +126,35 @@ TEST_F(DownloadTest, SaveDialogDecides) {
   }
 }
 
+// A server may suggest a name longer than any file system takes: the dialog
+// offers it cut to fit, extension kept, and saving under it works.
+TEST_F(DownloadTest, OverlongSuggestedNameIsOfferedCutToFit) {
+  const std::string stem(596, 'r');
+  // Answered as the program answers: the suggested name, with the dialog.
+  menus_->AnswerDownloads("", /*show_dialog=*/true);
+  StartDownload(stem + ".bin");
+  GtkWidget* dialog = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = FindSaveDialog()) != nullptr; }, kPatience));
+  ASSERT_TRUE(menus_->SawLine("before " + stem + ".bin")) << ::testing::PrintToString(menus_->lines());
+  gchar* offered = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog));
+  const std::string offered_name = offered != nullptr ? offered : "";
+  g_free(offered);
+  // 255 bytes, less room for WebKit's ".wkdownload" while the data arrives.
+  EXPECT_EQ(offered_name, stem.substr(0, 240) + ".bin");
+
+  ASSERT_TRUE(gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), target_.path().c_str()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        const bool there = shown != nullptr && target_.path() == shown;
+        g_free(shown);
+        return there;
+      },
+      kPatience));
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(WaitForLine("complete " + std::to_string(kSize) + " 100")) << ::testing::PrintToString(menus_->lines());
+  EXPECT_EQ(ReadFile(target_.path() / offered_name), DownloadBytes(kSize));
+}
+
 }  // namespace
 }  // namespace korvel::testing

@@ -138,6 +138,16 @@ TEST_F(NavigationTest, ServerRedirectIsAskedAboutAsARedirect) {
                                       "browse " + Url("/page") + " gesture=0 redirect=1 @ui"}));
 }
 
+TEST_F(NavigationTest, RedirectLoopFailsAsTooManyRedirects) {
+  const std::string loop = Url("/redirect-loop");
+  CefRefPtr<CefBrowser> browser = Open(loop);
+  ASSERT_TRUE(browser);
+  ASSERT_TRUE(PumpUntil([&] { return !client_->WithPrefix("error").empty(); }, kPatience))
+      << ::testing::PrintToString(client_->events());
+  EXPECT_EQ(client_->WithPrefix("error"), std::vector<std::string>{"error -310 " + loop});
+  EXPECT_TRUE(client_->WithPrefix("end 200").empty());
+}
+
 TEST_F(NavigationTest, RedirectCancelledByTheHandlerDoesNotLoad) {
   navigation_->CancelBrowseContaining("title=Forbidden");
   CefRefPtr<CefBrowser> browser = OpenPage("/page?title=Start", "Start");

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/file_names.h"
 #include "include/cef_download_handler.h"
 #include "shared/download_item.h"
 #include "shared/tasks.h"
@@ -51,15 +52,28 @@ std::string BaseNameOf(const std::string& path) {
   return text == "." || text == "/" ? std::string() : text;
 }
 
+// What WebKit adds to the destination's name while the data arrives.
+constexpr size_t kPartialFileSuffix = sizeof(".wkdownload") - 1;
+
+// `path` with its file name cut to what its folder's file system takes,
+// with room for WebKit's partial-file suffix: a server may suggest a name
+// of any length, and the save would then fail.
+std::string WithinNameLimit(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string name = BaseNameOf(path);
+  const std::string fitted = engine::FitFileName(name, engine::FileNameLimit(folder) - kPartialFileSuffix);
+  return fitted == name ? path : (folder == "/" ? "" : folder) + "/" + fitted;
+}
+
 // Where the embedder's answer points: an absolute path as given (Windows or
 // POSIX form), anything else taken as a name in the downloads directory.
 std::string ResolvePath(const std::string& answer, const std::string& suggested_name) {
   const std::string name = answer.empty() ? suggested_name : answer;
   const std::string posix = win32::ToPosixPath(win32::Utf8ToWide(name)).value_or(name);
-  if (!posix.empty() && posix.front() == '/') return posix;
+  if (!posix.empty() && posix.front() == '/') return WithinNameLimit(posix);
   std::string base = BaseNameOf(posix);
   if (base.empty()) base = suggested_name.empty() ? "download" : suggested_name;
-  return DownloadsDirectory() + "/" + base;
+  return WithinNameLimit(DownloadsDirectory() + "/" + base);
 }
 
 class Download;

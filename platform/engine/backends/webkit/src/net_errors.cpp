@@ -43,6 +43,16 @@ constexpr ErrorMapping kMappings[] = {
     {PolicyDomain, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, ERR_UNSAFE_PORT},
 };
 
+// WebKit's own loader stops a chain of redirects itself (before the network
+// stack would) and says so only in words, with no domain and no code.
+bool IsRedirectLimit(const GError* error) {
+  const gchar* domain = g_quark_to_string(error->domain);
+  const bool no_domain = domain == nullptr || *domain == '\0';
+  return no_domain && error->message != nullptr &&
+         g_str_has_prefix(error->message, "Load cannot follow more than ") &&
+         g_str_has_suffix(error->message, " redirections");
+}
+
 }  // namespace
 
 GQuark EngineErrorDomain() { return g_quark_from_static_string("korvel-engine-error-quark"); }
@@ -54,6 +64,7 @@ cef_errorcode_t LoadErrorCode(const GError* error) {
     if (error->domain == mapping.domain() && error->code == mapping.code) return mapping.result;
   }
   if (error->domain == G_TLS_ERROR) return ERR_SSL_PROTOCOL_ERROR;
+  if (IsRedirectLimit(error)) return ERR_TOO_MANY_REDIRECTS;
   return ERR_FAILED;
 }
 

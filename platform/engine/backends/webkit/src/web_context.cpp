@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "cookie_storage.h"
 #include "downloads.h"
 #include "engine_libraries.h"
+#include "profile_folders.h"
 #include "proxy_switches.h"
 #include "served_requests.h"
 #include "web_extension.h"
@@ -48,17 +50,16 @@ std::vector<std::string> LanguageTags(const std::string& list) {
 // settings name none (or name a folder that cannot exist here).
 WebKitWebContext* MakeContext(const std::wstring& cache_path) {
   if (cache_path.empty()) return webkit_web_context_new_ephemeral();
-  const std::optional<std::string> folder = win32::ToPosixPath(cache_path);
-  if (!folder || folder->empty()) {
+  const std::optional<ProfileFolders> folders = ProfileFoldersFor(cache_path);
+  if (!folders) {
     std::fprintf(stderr, "korvel: the cache folder \"%s\" is not a local path; nothing will be kept on disk\n",
                  win32::WideToUtf8(cache_path).c_str());
     return webkit_web_context_new_ephemeral();
   }
-  const std::string data = *folder + "/data";
-  const std::string cache = *folder + "/cache";
   WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(), "base-cache-directory",
-                   cache.c_str(), nullptr));
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folders->data.c_str(),
+                   "base-cache-directory", folders->cache.c_str(), nullptr));
+  KeepCookiesOnDisk(manager, *folders);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   return context;
