@@ -27,10 +27,9 @@ using korvel::testing::Eventually;
 using korvel::testing::kBandHeight;
 using korvel::testing::kCaptionHeight;
 using korvel::testing::KorvelDesktopTest;
+using korvel::testing::KorvelServedTest;
 using korvel::testing::ProcessEnded;
 using korvel::testing::SaveScreenshot;
-using korvel::testing::TempDir;
-using korvel::testing::TestServers;
 using korvel::testing::XGeometry;
 
 // The colour the test servers' start page is filled with.
@@ -56,31 +55,7 @@ bool AnyDarkPixel(const std::vector<std::uint32_t>& pixels, std::uint32_t limit)
   });
 }
 
-// The start page on the test servers' HTTPS server, whose certificate the
-// settings trust.
-class KorvelRealPagesTest : public KorvelDesktopTest {
- protected:
-  static void SetUpTestSuite() {
-    static TempDir scratch("korvel-servers");
-    servers_ = new TestServers();
-    std::string problem;
-    ASSERT_TRUE(servers_->Start(scratch.path(), &problem)) << problem;
-  }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
-  }
-
-  std::string Settings() override {
-    const std::string https = std::to_string(servers_->Port("https"));
-    return "[Start]\r\nHost=127.0.0.1:" + https + "\r\n[RequestPolicy]\r\nTrustedCertUrlPrefix=https://127.0.0.1:" +
-           https + "/\r\n";
-  }
-
-  static TestServers* servers_;
-};
-
-TestServers* KorvelRealPagesTest::servers_ = nullptr;
+class KorvelRealPagesTest : public KorvelServedTest {};
 
 TEST_F(KorvelRealPagesTest, StartPageRendersInTheFirstTabBelowTheBand) {
   const XGeometry window = Geometry();

@@ -24,11 +24,9 @@ using korvel::testing::EngineProcessesOf;
 using korvel::testing::Eventually;
 using korvel::testing::IterateUntil;
 using korvel::testing::kBandHeight;
-using korvel::testing::KorvelDesktopTest;
+using korvel::testing::KorvelServedTest;
 using korvel::testing::ProcessEnded;
 using korvel::testing::SeenRequest;
-using korvel::testing::TempDir;
-using korvel::testing::TestServers;
 using korvel::testing::TestStatusNotifierWatcher;
 using korvel::testing::XGeometry;
 
@@ -67,26 +65,9 @@ bool AnyFileHolds(const std::filesystem::path& folder, const std::string& text) 
 
 // The start page on the test servers' HTTPS server, whose certificate the
 // settings trust, with a panel's StatusNotifier watcher for the tray menu.
-class KorvelSiteDataTest : public KorvelDesktopTest {
+class KorvelSiteDataTest : public KorvelServedTest {
  protected:
-  static void SetUpTestSuite() {
-    static TempDir scratch("korvel-servers");
-    servers_ = new TestServers();
-    std::string problem;
-    ASSERT_TRUE(servers_->Start(scratch.path(), &problem)) << problem;
-  }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
-  }
-
   void BeforeStart() override { ASSERT_TRUE(watcher_.Start()) << watcher_.error(); }
-
-  std::string Settings() override {
-    const std::string https = std::to_string(servers_->Port("https"));
-    return "[Start]\r\nHost=127.0.0.1:" + https + "\r\n[RequestPolicy]\r\nTrustedCertUrlPrefix=https://127.0.0.1:" +
-           https + "/\r\n";
-  }
 
   // Waits for a request, made after the first `from` the servers saw, whose
   // target starts with `prefix`.
@@ -125,7 +106,6 @@ class KorvelSiteDataTest : public KorvelDesktopTest {
   }
 
   TestStatusNotifierWatcher watcher_;
-  static TestServers* servers_;
 
  public:
   // The ways a user ends the program.
@@ -148,7 +128,6 @@ class KorvelSiteDataTest : public KorvelDesktopTest {
   }
 };
 
-TestServers* KorvelSiteDataTest::servers_ = nullptr;
 
 struct Ending {
   const char* name;

@@ -20,6 +20,7 @@
 #include "gui/support/screenshot.h"
 #include "gui/support/status_notifier_watcher.h"
 #include "gui/support/system_tray.h"
+#include "gui/support/test_servers.h"
 #include "gui/support/x_server.h"
 #include "process/child_process.h"
 #include "process/private_installation.h"
@@ -110,6 +111,30 @@ class KorvelDesktopTest : public ::testing::Test {
   XServer x_;
   std::unique_ptr<korvel_test::ChildProcess> korvel_;
   unsigned long xid_ = 0;
+};
+
+// The program whose start page is on the test servers' HTTPS server, whose
+// certificate the settings trust.
+class KorvelServedTest : public KorvelDesktopTest {
+ protected:
+  static void SetUpTestSuite() {
+    static TempDir scratch("korvel-servers");
+    servers_ = new TestServers();
+    std::string problem;
+    ASSERT_TRUE(servers_->Start(scratch.path(), &problem)) << problem;
+  }
+  static void TearDownTestSuite() {
+    delete servers_;
+    servers_ = nullptr;
+  }
+
+  std::string Settings() override {
+    const std::string https = std::to_string(servers_->Port("https"));
+    return "[Start]\r\nHost=127.0.0.1:" + https + "\r\n[RequestPolicy]\r\nTrustedCertUrlPrefix=https://127.0.0.1:" +
+           https + "/\r\n";
+  }
+
+  inline static TestServers* servers_ = nullptr;
 };
 
 }  // namespace korvel::testing

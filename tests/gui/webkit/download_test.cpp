@@ -18,24 +18,8 @@ namespace {
 
 constexpr int kSize = 300000;  // Many pieces, so progress is seen before the end.
 
-class DownloadTest : public WebKitBrowserTest {
+class DownloadTest : public ServedBrowserTest {
  protected:
-  struct SharedState {
-    TempDir scratch{"webkit-downloads"};
-    TestServers servers;
-    std::string problem;
-  };
-  static SharedState& Shared() {
-    static SharedState state;
-    static const bool started = state.servers.Start((state.scratch.path() / "servers").string(), &state.problem);
-    (void)started;
-    return state;
-  }
-  static void SetUpTestSuite() {
-    WebKitBrowserTest::SetUpTestSuite();
-    ASSERT_TRUE(Shared().problem.empty()) << Shared().problem;
-  }
-
   void SetUp() override {
     WebKitBrowserTest::SetUp();
     client_ = menus_;
@@ -44,7 +28,7 @@ class DownloadTest : public WebKitBrowserTest {
   // Opens the browser on the download itself: the response is an attachment.
   void StartDownload(const std::string& name) {
     const std::string url =
-        Shared().servers.Url("http", "/download/" + name + "?size=" + std::to_string(kSize) + "&pause_ms=5");
+        Servers().Url("http", "/download/" + name + "?size=" + std::to_string(kSize) + "&pause_ms=5");
     ASSERT_TRUE(Open(url));
   }
 

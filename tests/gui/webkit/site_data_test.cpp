@@ -16,24 +16,8 @@ namespace {
 // The test servers' start page sets this cookie for a day.
 constexpr char kKeptCookie[] = "korvel_kept";
 
-class SiteDataTest : public WebKitBrowserTest {
+class SiteDataTest : public ServedBrowserTest {
  protected:
-  struct SharedState {
-    TempDir scratch{"webkit-site-data"};
-    TestServers servers;
-    std::string problem;
-  };
-  static SharedState& Shared() {
-    static SharedState state;
-    static const bool started = state.servers.Start((state.scratch.path() / "servers").string(), &state.problem);
-    (void)started;
-    return state;
-  }
-  static void SetUpTestSuite() {
-    WebKitBrowserTest::SetUpTestSuite();
-    ASSERT_TRUE(Shared().problem.empty()) << Shared().problem;
-  }
-
   std::filesystem::path Database() const { return cache_.path() / "data" / "cookies.sqlite"; }
 };
 
@@ -44,7 +28,7 @@ TEST_F(SiteDataTest, UnreadableDatabaseIsSetAsideAndANewOneKeepsTheCookies) {
   // One set aside by an earlier start stays as it was.
   cache_.Write("data/cookies.sqlite.unreadable", "older");
 
-  ASSERT_TRUE(Open(Shared().servers.Url("http", "/")));
+  ASSERT_TRUE(Open(Servers().Url("http", "/")));
   ASSERT_TRUE(WaitForEvent("end 200")) << ::testing::PrintToString(client_->events());
   EXPECT_TRUE(PumpUntil([&] { return ReadFile(Database()).find(kKeptCookie) != std::string::npos; }, kPatience));
   EXPECT_EQ(ReadFile(Database().string() + ".unreadable-2"), garbage);
@@ -54,7 +38,7 @@ TEST_F(SiteDataTest, UnreadableDatabaseIsSetAsideAndANewOneKeepsTheCookies) {
 TEST_F(SiteDataTest, FolderInThePlaceOfTheDatabaseLeavesCookiesInMemory) {
   std::filesystem::create_directories(Database() / "inside");
 
-  ASSERT_TRUE(Open(Shared().servers.Url("http", "/")));
+  ASSERT_TRUE(Open(Servers().Url("http", "/")));
   ASSERT_TRUE(WaitForEvent("end 200")) << ::testing::PrintToString(client_->events());
   EXPECT_TRUE(std::filesystem::is_directory(Database() / "inside"));
 }

@@ -14,6 +14,7 @@
 
 #include "include/cef_browser.h"
 #include "page_server.h"
+#include "gui/support/test_servers.h"
 #include "recording_client.h"
 #include "support/temp_dir.h"
 
@@ -47,6 +48,30 @@ class WebKitBrowserTest : public ::testing::Test {
   CefRefPtr<RecordingClient> client_ = new RecordingClient();
   HWND top_ = nullptr;
   HWND area_ = nullptr;
+};
+
+// A browser test against the local test servers, started once per process
+// (starting them costs seconds).
+class ServedBrowserTest : public WebKitBrowserTest {
+ protected:
+  static void SetUpTestSuite() {
+    WebKitBrowserTest::SetUpTestSuite();
+    ASSERT_TRUE(Shared().problem.empty()) << Shared().problem;
+  }
+  static TestServers& Servers() { return Shared().servers; }
+
+ private:
+  struct SharedState {
+    TempDir scratch{"webkit-servers"};
+    TestServers servers;
+    std::string problem;
+  };
+  static SharedState& Shared() {
+    static SharedState state;
+    static const bool started = state.servers.Start((state.scratch.path() / "servers").string(), &state.problem);
+    (void)started;
+    return state;
+  }
 };
 
 }  // namespace korvel::testing
