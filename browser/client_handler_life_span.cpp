@@ -1,6 +1,7 @@
 // A browser's life (popups, creation, closing), what it displays, and where
 // keyboard focus goes.
 #include "browser/client_handler.h"
+#include "browser/local_documents.h"
 #include "include/cef_command_line.h"
 
 namespace client {
@@ -15,6 +16,9 @@ bool ClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
                                   CefBrowserSettings& settings,
                                   CefRefPtr<CefDictionaryValue>& extra_info,
                                   bool* no_javascript_access) {
+  if (IsLocalDocumentUrl(target_url.ToString())) {
+    return true;  // Neither a tab nor the engine's own window: nothing opens.
+  }
   if (!m_delegate) {
     return false;  // The engine opens its own popup window, served by this handler.
   }

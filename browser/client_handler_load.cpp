@@ -2,6 +2,7 @@
 #include "browser/client_handler.h"
 #include "browser/url_prefix.h"
 #include "browser/diagnostics.h"
+#include "browser/local_documents.h"
 
 namespace client {
 
@@ -48,6 +49,12 @@ bool ClientHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
                                    CefRefPtr<CefRequest> request, bool user_gesture,
                                    bool is_redirect) {
   const CefString url = request->GetURL();
+  // The program's own loads come with neither a click nor a redirect: with
+  // one, a page is the one asking. (A javascript: address here runs in the
+  // page that asked, as its own script.)
+  if ((user_gesture || is_redirect) && IsLocalOrDataUrl(url.ToString())) {
+    return true;
+  }
   if (m_delegate) {
     return m_delegate->NavigationRequested(browser, url);
   }

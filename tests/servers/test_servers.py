@@ -477,6 +477,8 @@ class WebHandler(QuietHandler):
                 return self.bad_request("uri must be a non-script URI", send_body)
             body = '<a id="link" href="%s" style="%s">%s</a>' % (html.escape(uri), FILL, html.escape(uri))
             self.page("Scheme link", body, send_body=send_body)
+        elif path == "/by-script":
+            self.by_script(query, send_body)
         elif path == "/with-script":
             # A page with a script of its own and one it loads; the inline one
             # tells the console how often the loaded one ran.
@@ -514,6 +516,41 @@ class WebHandler(QuietHandler):
                                          "window.addEventListener('load', openTarget);\n" if auto else "")
         body = '<button id="open" style="%s">Open a window</button>' % FILL
         self.page("Window open", body, head=script, send_body=send_body)
+
+    def by_script(self, query, send_body):
+        # A hostile page: on load or on a click anywhere in it, it goes for
+        # `target` `count` times (every `every_ms`, or all at once) by
+        # window.open, a location change or a hidden iframe. Any address,
+        # script ones included: what the browser does with it is the test.
+        target = query.get("target", [""])[0]
+        how = query.get("how", ["window-open"])[0]
+        on = query.get("on", ["click"])[0]
+        count = int_param(query, "count", 1, 1, 200)
+        every = int_param(query, "every_ms", 0, 0, 1000)
+        if not target or how not in ("window-open", "location", "frame") or on not in ("load", "click") \
+                or count is None or every is None:
+            return self.bad_request("target, how (window-open, location, frame), on (load, click), "
+                                    "count and every_ms", send_body)
+        script = ("<script>\nconst target = %s, how = %s, count = %d, every = %d;\n"
+                  "function once() {\n"
+                  "  if (how === 'window-open') { window.open(target); return; }\n"
+                  "  if (how === 'location') { window.location.href = target; return; }\n"
+                  "  const frame = document.createElement('iframe');\n"
+                  "  frame.style.display = 'none';\n"
+                  "  frame.src = target;\n"
+                  "  document.body.appendChild(frame);\n"
+                  "}\n"
+                  "function go() {\n"
+                  "  if (every === 0) { for (let n = 0; n < count; ++n) once(); return; }\n"
+                  "  let done = 0;\n"
+                  "  const timer = setInterval(() => { once(); if (++done === count) clearInterval(timer); }, every);\n"
+                  "}\n"
+                  "document.addEventListener('DOMContentLoaded', () => {\n"
+                  "  document.getElementById('go').addEventListener('click', go);\n"
+                  "});\n%s</script>") % (script_literal(target), script_literal(how), count, every,
+                                         "window.addEventListener('load', go);\n" if on == "load" else "")
+        body = '<button id="go" style="%s">Go</button>' % FILL
+        self.page("By script", body, head=script, send_body=send_body)
 
     def download(self, name, query, send_body):
         size = int_param(query, "size", DOWNLOAD_DEFAULT, 0, DOWNLOAD_CAP)

@@ -76,6 +76,23 @@ class NotingHandler : public client::ClientHandler {
     open_url_answers_.push_back(cancelled);
     return cancelled;
   }
+  bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
+                     const CefString& target_frame_name, WindowOpenDisposition target_disposition, bool user_gesture,
+                     const CefPopupFeatures& popup_features, CefWindowInfo& window_info,
+                     CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                     CefRefPtr<CefDictionaryValue>& extra_info, bool* no_javascript_access) override {
+    const bool cancelled =
+        ClientHandler::OnBeforePopup(browser, frame, target_url, target_frame_name, target_disposition, user_gesture,
+                                     popup_features, window_info, client, settings, extra_info, no_javascript_access);
+    popup_answers_.push_back(target_url.ToString());
+    return cancelled;
+  }
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+                      bool user_gesture, bool is_redirect) override {
+    const bool cancelled = ClientHandler::OnBeforeBrowse(browser, frame, request, user_gesture, is_redirect);
+    browse_answers_.push_back(request->GetURL().ToString() + (cancelled ? " cancelled" : " allowed"));
+    return cancelled;
+  }
   bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                             CefRefPtr<CefContextMenuParams> params, int command_id, EventFlags flags) override {
     const bool handled = ClientHandler::OnContextMenuCommand(browser, frame, params, command_id, flags);
@@ -83,6 +100,8 @@ class NotingHandler : public client::ClientHandler {
     return handled;
   }
   std::vector<bool> open_url_answers_;
+  std::vector<std::string> popup_answers_;  // the targets asked about
+  std::vector<std::string> browse_answers_;  // "<url> cancelled" or "<url> allowed"
   int menu_commands_handled_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "gtk_widgets.h"
 #include "korvel/webkit/backend.h"
 #include "program_handler_fixture.h"
+#include "support/temp_dir.h"
 
 namespace korvel::testing {
 namespace {
@@ -199,6 +200,99 @@ INSTANTIATE_TEST_SUITE_P(Switches, ProgramClientCertificateTest,
                                            SwitchCase{"WithoutValue", "", false},
                                            SwitchCase{"Absent", nullptr, true}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+
+
+// A page's click asks for a window on an address; the program's main window
+// makes a tab of every popup it is told about, so only web addresses may
+// reach it.
+struct WindowTargetCase {
+  const char* name;
+  std::string target;  // as the page passes it to window.open
+  bool reaches_owner;
+};
+
+void PrintTo(const WindowTargetCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramWindowTargetTest : public ProgramHandlerTest, public ::testing::WithParamInterface<WindowTargetCase> {};
+
+TEST_P(ProgramWindowTargetTest, OnlyWebAddressesBecomeTabs) {
+  CefRefPtr<NotingHandler> noting = new NotingHandler(&delegate_);
+  std::string target = GetParam().target;
+  if (target.rfind("/", 0) == 0) target = servers().Url("http", target);
+  gchar* escaped = g_uri_escape_string(target.c_str(), nullptr, TRUE);
+  const std::string page = servers().Url("http", std::string("/by-script?how=window-open&on=click&target=") + escaped);
+  g_free(escaped);
+  ASSERT_TRUE(OpenWithProgramHandler(page, RequestPolicySettings(), noting.get()));
+  ASSERT_TRUE(WaitForShown("By script"));
+  GtkWidget* view = GTK_WIDGET(View());
+  ClickAt(view, gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !noting->popup_answers_.empty(); }, kPatience));
+  // Once (the engine names local files in its own form).
+  EXPECT_EQ(noting->popup_answers_.size(), 1u) << ::testing::PrintToString(noting->popup_answers_);
+  if (GetParam().reaches_owner) {
+    EXPECT_EQ(delegate_.popups_requested_, std::vector<std::wstring>{win32::Utf8ToWide(target)});
+  } else {
+    EXPECT_TRUE(delegate_.popups_requested_.empty()) << win32::WideToUtf8(delegate_.popups_requested_.front());
+  }
+  // Whatever the answer, the engine made no window of its own.
+  EXPECT_EQ(delegate_.browsers_created_, 1);
+  EXPECT_EQ(korvel::webkit::LiveWebViews(), 1);
+  EXPECT_EQ(ShownTitle(), "By script");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ProgramWindowTargetTest,
+    ::testing::Values(WindowTargetCase{"WebPage", "/page?title=Opened", true},
+                      WindowTargetCase{"LocalFile", "file:///etc/passwd", false},
+                      WindowTargetCase{"LocalFileUpperCase", "FILE:///etc/hostname", false},
+                      WindowTargetCase{"DataDocument", "data:text/html,<script>document.title='Ran'</script>", false},
+                      WindowTargetCase{"ScriptAddress", "javascript:document.title='Ran'", false}),
+    [](const ::testing::TestParamInfo<WindowTargetCase>& info) { return std::string(info.param.name); });
+
+// A link the user clicks to a data: document is the page's asking, not the
+// program's: the page stays. (WebKit itself never lets a web page's link
+// reach a file: address.) The program's own loads of the same
+// kinds of address (its error pages, the new-tab page) go on.
+struct LinkTargetCase {
+  const char* name;
+  std::string target;
+};
+
+void PrintTo(const LinkTargetCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramLinkTargetTest : public ProgramHandlerTest, public ::testing::WithParamInterface<LinkTargetCase> {};
+
+TEST_P(ProgramLinkTargetTest, ClickedLinkLeavesThePage) {
+  CefRefPtr<NotingHandler> noting = new NotingHandler(&delegate_);
+  gchar* escaped = g_uri_escape_string(GetParam().target.c_str(), nullptr, TRUE);
+  ASSERT_TRUE(OpenWithProgramHandler(servers().Url("http", std::string("/links?target=") + escaped),
+                                     RequestPolicySettings(), noting.get()));
+  g_free(escaped);
+  ASSERT_TRUE(WaitForShown("Links"));
+  GtkWidget* view = GTK_WIDGET(View());
+  ClickAt(view, gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2, 1);
+  ASSERT_TRUE(PumpUntil([&] { return noting->browse_answers_.size() >= 2; }, kPatience))
+      << ::testing::PrintToString(noting->browse_answers_);
+  // The click's navigation, the second asked about, was refused.
+  EXPECT_EQ(noting->browse_answers_.size(), 2u) << ::testing::PrintToString(noting->browse_answers_);
+  EXPECT_EQ(noting->browse_answers_.back(), "data:text/html,<title>Ran</title> cancelled");
+  EXPECT_EQ(ShownTitle(), "Links");
+  EXPECT_NE(StringProperty(view, "uri").rfind("http:", 0), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ProgramLinkTargetTest,
+                         ::testing::Values(LinkTargetCase{"DataDocument", "data:text/html,<title>Ran</title>"},
+                                           LinkTargetCase{"DataUpperCase", "DATA:text/html,<title>Ran</title>"}),
+                         [](const ::testing::TestParamInfo<LinkTargetCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(ProgramHandlerTest, ProgramsOwnLocalPageLoads) {
+  TempDir folder("program-local-page");
+  const std::filesystem::path page = folder.Write("NewTab.htm", "<title>New tab</title><p>local</p>");
+  ASSERT_TRUE(OpenWithProgramHandler("file://" + page.string(), RequestPolicySettings()));
+  EXPECT_TRUE(WaitForShown("New tab")) << ShownTitle();
+}
 
 }  // namespace
 }  // namespace korvel::testing
