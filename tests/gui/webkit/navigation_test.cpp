@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ class NavigationTest : public WebKitBrowserTest {
   static std::filesystem::path LaunchLog() { return Shared().scratch / "launched.txt"; }
 
   void SetUp() override {
+    // Each test reads only its own launches.
+    std::ofstream(LaunchLog(), std::ios::trunc).flush();
     client_ = navigation_.get();
     WebKitBrowserTest::SetUp();
   }
@@ -346,6 +349,59 @@ TEST_F(NavigationTest, SchemeWithoutADesktopHandlerIsOneDebugLine) {
   EXPECT_EQ(complaints().front().rfind(L"korvel: no application opened korvel-unhandled:anything", 0), 0u);
   EXPECT_EQ(ViewUri(browser), Url("/page?title=Start"));
 }
+
+
+// A page going for the desktop's handler by script: the handler is given an
+// address only for a click of the user's, once per click, whatever the page
+// does with it; the embedder's own load of such an address still goes.
+struct HandlerCase {
+  const char* name;
+  const char* how;  // frame or location
+  const char* on;   // load or click
+  int clicks;
+  int launches;
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* out) { *out << c.name; }
+
+class DesktopHandlerTest : public NavigationTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(DesktopHandlerTest, GetsOneAddressPerClick) {
+  constexpr int kTries = 5;
+  navigation_->AllowOsExecutionFor("spotify:");
+  const HandlerCase& c = GetParam();
+  const std::string page = std::string("/by-script?target=spotify:track:hostile&how=") + c.how + "&on=" + c.on +
+                           "&count=" + std::to_string(kTries) + "&every_ms=50";
+  CefRefPtr<CefBrowser> browser = OpenPage(page, "By script");
+  ASSERT_TRUE(browser);
+  auto asked = [&] { return navigation_->QuestionsStartingWith("browse spotify:track:hostile").size(); };
+  for (int click = 1; click <= c.clicks; ++click) {
+    const size_t before = asked();
+    ClickPage(browser, 1);
+    ASSERT_TRUE(PumpUntil([&] { return asked() >= before + kTries; }, kPatience)) << asked();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return asked() >= static_cast<size_t>(kTries * std::max(c.clicks, 1)); }, kPatience))
+      << ::testing::PrintToString(navigation_->questions());
+  // The embedder's own load comes last; once it is launched, the page's
+  // would have been too.
+  browser->GetMainFrame()->LoadURL("spotify:track:embedder");
+  ASSERT_TRUE(PumpUntil([] { return ReadFile(LaunchLog()).find("spotify:track:embedder\n") != std::string::npos; },
+                        kPatience));
+  std::string expected;
+  for (int n = 0; n < c.launches; ++n) expected += "spotify:track:hostile\n";
+  std::string launched = ReadFile(LaunchLog());
+  launched.erase(launched.find("spotify:track:embedder\n"), std::string("spotify:track:embedder\n").size());
+  EXPECT_EQ(launched, expected);
+  EXPECT_EQ(navigation_->QuestionsStartingWith("protocol spotify:track:hostile").size(),
+            static_cast<size_t>(c.launches));
+  EXPECT_EQ(ViewUri(browser), Url(page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DesktopHandlerTest,
+                         ::testing::Values(HandlerCase{"HiddenFramesOnLoad", "frame", "load", 0, 0},
+                                           HandlerCase{"LocationChangesOnLoad", "location", "load", 0, 0},
+                                           HandlerCase{"HiddenFramesOnEachOfTwoClicks", "frame", "click", 2, 2}),
+                         [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvel::testing

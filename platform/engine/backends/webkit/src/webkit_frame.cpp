@@ -7,6 +7,7 @@
 #include "addresses.h"
 #include "include/cef_request.h"
 #include "include/cef_task.h"
+#include "navigation_policy.h"
 #include "webkit_browser.h"
 
 namespace korvel::webkit {
@@ -56,6 +57,7 @@ void WebKitFrame::LoadURL(const CefString& url) {
   owner->OnView([owner, target](WebKitWebView* view) {
     if (!owner->IsAlive()) return;
     owner->SetPendingTransition(TT_EXPLICIT);
+    NoteEmbedderLoad(view, target);
     webkit_web_view_load_uri(view, target.c_str());
   });
 }
