@@ -1,6 +1,7 @@
 #include "app/set_auth_password.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,8 +9,10 @@
 #include <wincrypt.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/exe_directory.h"
@@ -162,9 +165,37 @@ PasswordInput ReadPassword(int fd, std::ostream& messages) {
 // A message names files as the user at the terminal knows them.
 std::string Shown(const std::wstring& text) { return CefString(win32::PathsAsUserKnowsThem(text)).ToString(); }
 
+// A settings file that others can change is not read (anyone who can write
+// it could send the password to a host of their choosing), so a password
+// stored there would never be used. Said before the password is asked for,
+// with the command that makes the file usable again.
+std::string UnsafeSettingsFile(const std::wstring& settings_file) {
+  const std::optional<std::string> path = win32::ToPosixPath(settings_file);
+  struct stat info {};
+  if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    return std::string();
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  std::string quoted = "'";
+  for (const char c : *path) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  quoted += "'";
+  return "the settings file " + Shown(settings_file) + " has mode " + mode +
+         ", so users other than its owner can change it, and it is not used while it has; make it writable by "
+         "its owner only (chmod go-w " +
+         quoted + ") and run --set-auth-password again";
+}
+
 }  // namespace
 
 int SetAuthPassword(int input_fd, const std::wstring& settings_file, std::ostream& messages) {
+  if (const std::string unsafe = UnsafeSettingsFile(settings_file); !unsafe.empty()) {
+    messages << "Korvel: the password was not stored: " << unsafe << ".\n";
+    return 1;
+  }
   PasswordInput input = ReadPassword(input_fd, messages);
   if (!input.ok) {
     messages << "Korvel: " << input.problem << "; nothing was stored.\n";
