@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -119,6 +120,13 @@ class PseudoTerminalJob {
     termios now{};
     return ::tcgetattr(master_, &now) == 0 && (now.c_lflag & ECHO) != 0;
   }
+  // As a shell does once it has the terminal back: echo on for its own line.
+  bool EchoOn() {
+    termios now{};
+    if (::tcgetattr(master_, &now) != 0) return false;
+    now.c_lflag |= ECHO;
+    return ::tcsetattr(master_, TCSANOW, &now) == 0;
+  }
   bool Type(const std::string& text) {
     return ::write(master_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   }
@@ -143,9 +151,19 @@ class PseudoTerminalJob {
   std::string shown_;
 };
 
-// Ctrl+Z at the prompt, then fg: the terminal echoes while the job is
+struct StopCase {
+  const char* name;
+  int signal_number;
+  bool program_sees_it;  // SIGSTOP cannot be caught: the shell's echo stays until fg
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class KorvelPasswordPrompt : public ::testing::TestWithParam<StopCase> {};
+
+// Stopped at the prompt, then fg: the terminal echoes while the job is
 // stopped (the shell needs it so), and what is typed after fg is hidden.
-TEST(KorvelPasswordPrompt, StaysHiddenAfterStopAndContinue) {
+TEST_P(KorvelPasswordPrompt, StaysHiddenAfterStopAndContinue) {
   PrivateInstallation install;
   ASSERT_TRUE(install.Ready());
   korvel::testing::TempDir keys("korvel-keys");
@@ -159,9 +177,13 @@ TEST(KorvelPasswordPrompt, StaysHiddenAfterStopAndContinue) {
   ASSERT_TRUE(terminal.ReadUntil("Password (not shown): ")) << terminal.Shown();
   ASSERT_TRUE(WaitFor([&] { return !terminal.Echoing(); })) << "echo never went off";
 
-  ASSERT_EQ(0, ::kill(job, SIGTSTP));
-  ASSERT_TRUE(WaitFor([&] { return ProcessState(job) == 'T'; })) << "Ctrl+Z did not stop the prompt";
-  EXPECT_TRUE(terminal.Echoing()) << "the stopped job left the terminal silent";
+  ASSERT_EQ(0, ::kill(job, GetParam().signal_number));
+  ASSERT_TRUE(WaitFor([&] { return ProcessState(job) == 'T'; })) << "the prompt did not stop";
+  if (GetParam().program_sees_it) {
+    EXPECT_TRUE(terminal.Echoing()) << "the stopped job left the terminal silent";
+  } else {
+    ASSERT_TRUE(terminal.EchoOn());
+  }
 
   ASSERT_EQ(0, ::kill(job, SIGCONT));
   // A user types after fg; a terminal that stays echoing is the fault.
@@ -171,5 +193,9 @@ TEST(KorvelPasswordPrompt, StaysHiddenAfterStopAndContinue) {
   EXPECT_EQ(terminal.Shown().find("typed-secret"), std::string::npos) << terminal.Shown();
   EXPECT_NE(terminal.Shown().find("reads back"), std::string::npos) << terminal.Shown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, KorvelPasswordPrompt,
+                         ::testing::Values(StopCase{"CtrlZ", SIGTSTP, true}, StopCase{"StopSignal", SIGSTOP, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
