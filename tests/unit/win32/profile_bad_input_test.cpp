@@ -120,32 +120,45 @@ TEST_F(ProfileBadInputTest, UnreadableFilesGiveTheDefault) {
 }
 
 // Whoever can change the file decides what the program trusts: a file others
-// can write is used only when it belongs to this user or to root.
-TEST_F(ProfileBadInputTest, FilesOthersCanChangeAreUsedOnlyFromThisUserOrRoot) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+// can write is not used, whoever owns it, and the line says its mode. A file
+// only its owner can write is used, whoever owns it.
+TEST_F(ProfileBadInputTest, FilesOthersCanChangeAreNotUsedWhoeverOwnsThem) {
+  const bool as_root = ::geteuid() == 0;
   struct Case {
     const char* label;
     uid_t owner;
     mode_t mode;
-    bool used;
+    const wchar_t* mode_text;  // nullptr: the file is used
   };
   const Case cases[] = {
-      {"ours, writable by all", ::geteuid(), 0666, true},
-      {"another user's, private", 65534, 0644, true},
-      {"another user's, writable by the group", 65534, 0664, false},
-      {"another user's, writable by all", 65534, 0646, false},
+      {"ours, private", ::geteuid(), 0600, nullptr},
+      {"ours, readable by all", ::geteuid(), 0644, nullptr},
+      {"ours, writable by the group", ::geteuid(), 0664, L"0664"},
+      {"ours, writable by all", ::geteuid(), 0666, L"0666"},
+      {"ours, writable by all but not by us", ::geteuid(), 0446, L"0446"},
+      {"root's, writable by all", 0, 0646, L"0646"},
+      {"another user's, readable by all", 65534, 0644, nullptr},
+      {"another user's, writable by the group", 65534, 0664, L"0664"},
   };
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    if (c.owner != ::geteuid() && !as_root) continue;  // giving a file away needs root
     const std::wstring file = Write("shared" + std::to_string(round++) + ".ini", "[s]\nk=v\n");
     const std::string path(file.begin(), file.end());
     ASSERT_EQ(::chown(path.c_str(), c.owner, 0), 0);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
     wchar_t buffer[8] = {};
     GetPrivateProfileStringW(L"s", L"k", L"d", buffer, 8, file.c_str());
-    EXPECT_STREQ(buffer, c.used ? L"v" : L"d");
-    EXPECT_EQ(LinesAbout(file).size(), c.used ? 0u : 1u);
+    EXPECT_STREQ(buffer, c.mode_text == nullptr ? L"v" : L"d");
+    const std::vector<std::wstring> lines = LinesAbout(file);
+    if (c.mode_text == nullptr) {
+      EXPECT_TRUE(lines.empty());
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.mode_text), std::wstring::npos) << std::string(lines[0].begin(), lines[0].end());
+      EXPECT_NE(lines[0].find(L"chmod go-w"), std::wstring::npos);
+    }
   }
 }
 

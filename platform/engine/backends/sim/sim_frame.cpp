@@ -89,7 +89,9 @@ void SimFrame::ExecuteJavaScript(const CefString& code, const CefString& script_
   if (!owner || !IsValid()) return;
   ScriptRun run{id_, code.ToString(), script_url.ToString(), start_line};
   owner->EditRecord([&run](BrowserRecord& record) { record.scripts.push_back(run); });
-  // Scripts run in the page later; only an alert has an effect here.
+  // Scripts run in the page later, apart from the page's own scripts (which
+  // the sim engine does not run), so an alert shows its own text; only an
+  // alert has an effect here.
   if (std::optional<std::string> message = AlertMessage(code)) {
     CefRefPtr<SimFrame> self(this);
     engine::PostUi([owner, self, text = *message] { ShowAlert(owner, self, text); });

@@ -27,7 +27,10 @@ class CefFrame : public virtual CefBaseRefCounted {
   // Called to start a navigation of this frame with `request`.
   virtual void LoadRequest(CefRefPtr<CefRequest> request) = 0;
   // Called to run `code` in the frame's page; `script_url` and `start_line`
-  // name the code in error reports. Runs later; no result comes back.
+  // name the code in error reports. Runs later; no result comes back. The
+  // code shares the page's document but not its scripts: what the page's
+  // scripts define or replace (window.alert, prototypes, globals) is not seen
+  // by it, and nothing it defines is seen by them.
   virtual void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) = 0;
   // Called to learn whether this is the page's main frame.
   virtual bool IsMain() = 0;

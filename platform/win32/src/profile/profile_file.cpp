@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <optional>
 
 #include "win32/file_read.h"
@@ -53,6 +54,13 @@ std::optional<std::string> DanglingLinkTarget(const std::string& path) {
   return target;
 }
 
+// Octal, as ls -l's users know it from chmod: "0664".
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
 long long Nanoseconds(const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; }
 
 FileCheck Check(int fd) {
@@ -74,10 +82,13 @@ FileCheck Check(int fd) {
                     std::to_string(kMaxProfileFileBytes >> 20) + " MiB a profile file may have";
     return check;
   }
-  if ((info.st_mode & 022) != 0 && info.st_uid != ::geteuid() && info.st_uid != 0) {
+  // Whoever owns it: a file this user or root owns but anyone may write is
+  // as much in a stranger's hands as a stranger's own file.
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     check.error = ERROR_ACCESS_DENIED;
-    check.problem = "users other than its owner (user id " + std::to_string(info.st_uid) +
-                    ") can change it, and it belongs neither to this user nor to root";
+    check.problem = "its mode is " + ModeText(info.st_mode) + ", so users other than its owner can change it (" +
+                    ((info.st_mode & S_IWOTH) != 0 ? "anyone" : "its group") +
+                    " may write it); make it writable by its owner only (chmod go-w)";
     return check;
   }
   check.identity = {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};

@@ -31,8 +31,8 @@ struct FileCheck {
 };
 
 // Looks at the file without reading its text. A file that users other than
-// its owner can change, owned by neither this user nor root, is refused:
-// whoever can change it would decide what the program trusts.
+// its owner can change (group- or world-writable) is refused, whoever owns
+// it: whoever can change it would decide what the program trusts.
 FileCheck CheckProfileFile(const std::string& path);
 
 struct FileRead {

@@ -8,6 +8,7 @@
 #include "include/cef_request.h"
 #include "include/cef_task.h"
 #include "navigation_policy.h"
+#include "program_script_world.h"
 #include "webkit_browser.h"
 
 namespace korvel::webkit {
@@ -69,6 +70,8 @@ void WebKitFrame::LoadRequest(CefRefPtr<CefRequest> request) {
 namespace {
 
 // Scripts run for their effects; their value and errors are not reported.
+// They run in the program's own world, so a page that replaced window.alert
+// neither reads the program's messages nor keeps them from showing.
 void ScriptRan(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
@@ -85,8 +88,9 @@ void WebKitFrame::ExecuteJavaScript(const CefString& code, const CefString& scri
   const std::string script = code.ToString();
   const std::string source = script_url.ToString();
   owner->OnView([script, source](WebKitWebView* view) {
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        source.empty() ? nullptr : source.c_str(), nullptr, &ScriptRan, nullptr);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
+                                        kProgramScriptWorld, source.empty() ? nullptr : source.c_str(), nullptr,
+                                        &ScriptRan, nullptr);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "include/cef_request.h"
+#include "program_script_world.h"
 #include "webkit_frame.h"
 
 namespace korvel::webkit {
@@ -34,8 +35,8 @@ void WebKitSubFrame::LoadURL(const CefString& url) {
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "from", "s", from.c_str());
     g_variant_dict_insert(&arguments, "to", "s", to.c_str());
-    webkit_web_view_call_async_javascript_function(view, kRetarget, -1, g_variant_dict_end(&arguments), "korvel",
-                                                   nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_call_async_javascript_function(view, kRetarget, -1, g_variant_dict_end(&arguments),
+                                                   kProgramScriptWorld, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
