@@ -50,9 +50,9 @@ def die(what):
 
 # ---------------------------------------------------------------- certificates
 
-def run_openssl(args, what):
+def run_openssl(args, what, cwd=None):
     try:
-        done = subprocess.run(["openssl"] + args, stdin=subprocess.DEVNULL,
+        done = subprocess.run(["openssl"] + args, stdin=subprocess.DEVNULL, cwd=cwd,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     except FileNotFoundError:
         die("the openssl tool is not installed (looked in PATH)")
@@ -94,6 +94,17 @@ subjectAltName = DNS:wrong.example
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = clientAuth
+[signer]
+database = signed.txt
+serial = serial.txt
+new_certs_dir = signed
+default_md = sha256
+policy = names
+preserve = yes
+unique_subject = no
+[names]
+organizationName = optional
+commonName = supplied
 """
 
 
@@ -117,6 +128,28 @@ def signed_by(folder, config, name, subject, section, ca_pem, ca_key):
     run_openssl(["x509", "-req", "-in", csr, "-CA", ca_pem, "-CAkey", ca_key, "-set_serial",
                  "0x" + os.urandom(16).hex(), "-days", "30", "-out", pem,
                  "-extfile", config, "-extensions", section], "sign the %s certificate" % name)
+    return pem, key
+
+
+# A certificate for the right host whose validity lies wholly in the past or
+# the future (openssl's x509 takes only a positive number of days from now,
+# its ca command any dates).
+def signed_for_dates(folder, config, name, subject, ca_pem, ca_key, start, end):
+    key = os.path.join(folder, name + ".key")
+    csr = os.path.join(folder, name + ".csr")
+    pem = os.path.join(folder, name + ".pem")
+    try:
+        os.makedirs(os.path.join(folder, "signed"), exist_ok=True)
+    except OSError as error:
+        die("cannot create the folder %s: %s" % (os.path.join(folder, "signed"), error.strerror or error))
+    write_text(os.path.join(folder, "signed.txt"), "")
+    write_text(os.path.join(folder, "serial.txt"), os.urandom(16).hex() + "\n")
+    run_openssl(["req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", csr,
+                 "-subj", subject, "-config", config], "create the %s request" % name)
+    run_openssl(["ca", "-batch", "-notext", "-config", config, "-name", "signer", "-cert", ca_pem, "-keyfile", ca_key,
+                 "-in", csr, "-out", pem, "-startdate", start, "-enddate", end,
+                 "-extfile", config, "-extensions", "server"], "sign the %s certificate" % name,
+                cwd=folder)  # The signer's files are named relative to it.
     return pem, key
 
 
@@ -173,6 +206,10 @@ def make_certificates(folder):
                                  "server", 30)
     wh_pem, wh_key = signed_by(folder, config, "wrong_host", "/O=Korvel Test/CN=wrong.example",
                                "wrong_host", ca_pem, ca_key)
+    ex_pem, ex_key = signed_for_dates(folder, config, "expired", "/O=Korvel Test/CN=Korvel Expired",
+                                      ca_pem, ca_key, "20200101000000Z", "20200201000000Z")
+    ny_pem, ny_key = signed_for_dates(folder, config, "not_yet_valid", "/O=Korvel Test/CN=Korvel Not Yet Valid",
+                                      ca_pem, ca_key, "20900101000000Z", "20900201000000Z")
     cca_pem, cca_key = self_signed(folder, config, "client_ca", "/O=Korvel Test/CN=Korvel Test Client CA",
                                    "ca", 3650)
     cl_pem, cl_key = signed_by(folder, config, "client", "/O=Korvel Test/CN=Korvel Test Client",
@@ -187,10 +224,13 @@ def make_certificates(folder):
     client = certificate_facts(cl_pem, os.path.join(folder, "client.der"))
 
     return {
-        "files": {"self_signed": (ss_pem, ss_key), "wrong_host": (wh_pem, wh_key), "client_ca": cca_pem},
+        "files": {"self_signed": (ss_pem, ss_key), "wrong_host": (wh_pem, wh_key), "expired": (ex_pem, ex_key),
+                  "not_yet_valid": (ny_pem, ny_key), "client_ca": cca_pem},
         "json": {
             "self_signed": certificate_facts(ss_pem, os.path.join(folder, "self_signed.der")),
             "wrong_host": certificate_facts(wh_pem, os.path.join(folder, "wrong_host.der")),
+            "expired": certificate_facts(ex_pem, os.path.join(folder, "expired.der")),
+            "not_yet_valid": certificate_facts(ny_pem, os.path.join(folder, "not_yet_valid.der")),
             "client": {"pem": cl_pem, "key": cl_key, "p12": p12, "subject": client["subject"]},
             "client_ca": {"pem": cca_pem},
             "ca": {"pem": ca_pem},
@@ -702,6 +742,8 @@ def start_servers(settings, files, log):
         servers["http"] = WebServer(settings, log)
         servers["https"] = WebServer(settings, log, tls_context(*files["self_signed"]))
         servers["https_wrong_host"] = WebServer(settings, log, tls_context(*files["wrong_host"]))
+        servers["https_expired"] = WebServer(settings, log, tls_context(*files["expired"]))
+        servers["https_not_yet_valid"] = WebServer(settings, log, tls_context(*files["not_yet_valid"]))
         servers["https_client_cert"] = WebServer(
             settings, log, tls_context(*files["self_signed"], client_ca=files["client_ca"]))
         servers["proxy"] = ProxyServer(settings)
