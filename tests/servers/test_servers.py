@@ -294,16 +294,22 @@ START_PAGE_COOKIES = [("Set-Cookie", "korvel_kept=1; Max-Age=86400; Path=/"),
                       ("Set-Cookie", "korvel_session=1; Path=/")]
 # The start page's ways of opening pages in new windows, each a box of its own
 # in the middle of the page, below its top row and above its bottom: a link, a
-# button that opens one page by script, and one that opens forty in one click
-# (more tabs than the strip holds).
+# button that opens one page by script, and one that tries to open two hundred
+# in one click, the first of a chain of pages (/chain) that each open the next
+# when clicked.
 START_PAGE_OPENERS = (
     '<a id="open-link" target="_blank" href="/page?title=Opened%%20by%%20link&amp;bg=7c3aed" style="%s;top:200px">'
     'Open by link</a>'
     '<button id="open-script" style="%s;top:320px" '
     'onclick="window.open(\'/page?title=Opened%%20by%%20script&amp;bg=b45309\')">Open by script</button>'
     '<button id="open-many" style="%s;top:440px" '
-    'onclick="for (let n = 1; n &lt;= 40; ++n) window.open(\'/page?title=Tab%%20\' + n + \'&amp;bg=1d4ed8\')">'
-    'Open 40 by script</button>')
+    'onclick="for (let n = 1; n &lt;= 200; ++n) window.open(\'/chain?n=\' + n)">'
+    'Open 200 by script</button>')
+# A chain page's colour tells an odd number from an even one, so a test sees
+# the next page arrive.
+CHAIN_COLOURS = ("#9d174d", "#1d4ed8")  # odd, even
+CHAIN_CAP = 1000
+WINDOW_OPEN_CAP = 1000
 OPENER_BOX = ("position:fixed;left:calc(50% - 120px);width:240px;height:60px;margin:0;padding:0;border:0;"
               "background:#f8fafc;color:#0f172a;font:20px sans-serif;text-align:center;line-height:60px;display:block")
 FILL = "display:block;position:fixed;left:5%;top:5%;width:90%;height:90%;font-size:32px"
@@ -491,6 +497,8 @@ class WebHandler(QuietHandler):
             self.download(urllib.parse.unquote(path[len("/download/"):]), query, send_body)
         elif path == "/popup/window-open":
             self.window_open(query, send_body)
+        elif path == "/chain":
+            self.chain_page(query, send_body)
         elif path == "/popup/blank-link":
             target = query.get("target", ["/page?title=Target"])[0]
             if not link_target_allowed(target):
@@ -546,14 +554,28 @@ class WebHandler(QuietHandler):
         if not link_target_allowed(target):
             return self.bad_request("the target may not be a script URL", send_body)
         auto = query.get("auto", ["0"])[0] == "1"
+        count = int_param(query, "count", 1, 1, WINDOW_OPEN_CAP)
+        if count is None:
+            return self.bad_request("count must be a number", send_body)
         script = ("<script>\nconst target = %s;\n"
-                  "function openTarget() { window.open(target); }\n"
+                  "function openTarget() { for (let n = 0; n < %d; ++n) window.open(target); }\n"
                   "document.addEventListener('DOMContentLoaded', () => {\n"
                   "  document.getElementById('open').addEventListener('click', openTarget);\n"
-                  "});\n%s</script>") % (script_literal(target),
+                  "});\n%s</script>") % (script_literal(target), count,
                                          "window.addEventListener('load', openTarget);\n" if auto else "")
         body = '<button id="open" style="%s">Open a window</button>' % FILL
         self.page("Window open", body, head=script, send_body=send_body)
+
+    def chain_page(self, query, send_body):
+        number = int_param(query, "n", 1, 1, CHAIN_CAP)
+        if number is None:
+            return self.bad_request("n must be a number", send_body)
+        colour = CHAIN_COLOURS[number % 2 == 0]
+        body = ('<button id="next" style="%s;background:%s;color:#ffffff" '
+                'onclick="window.open(\'/chain?n=%d\')">Open tab %d</button>') % (
+                    FILL, colour, number + 1, number + 1)
+        self.page("Tab %d" % number, body, head="<style>body { background: %s; }</style>" % colour,
+                  send_body=send_body)
 
     def download(self, name, query, send_body):
         size = int_param(query, "size", DOWNLOAD_DEFAULT, 0, DOWNLOAD_CAP)
