@@ -1,15 +1,31 @@
 // Fixed answers to the engine's policy questions: credentials, storage quota,
 // invalid server certificates and client certificates.
+#include <cstdint>
+
 #include "browser/client_handler.h"
 #include "browser/diagnostics.h"
 #include "browser/url_prefix.h"
 #include "include/cef_command_line.h"
+#include "include/cef_ssl_info.h"
 
 namespace client {
 
 namespace {
 const int64 kQuotaLimitBytes = 20 * 1024 * 1024;
 const char kClientCertificateSwitch[] = "ssl-client-certificate";
+
+// The trusted prefix stands for a server the machine cannot trace to a known
+// issuer and that is otherwise sound. The error code names only the gravest
+// condition (an unknown issuer outranks a wrong host or date), so the status,
+// which holds every condition found, must show nothing else wrong.
+bool OnlyTheIssuerIsUnknown(cef_errorcode_t cert_error, CefRefPtr<CefSSLInfo> ssl_info) {
+  if (cert_error != ERR_CERT_AUTHORITY_INVALID || !ssl_info) {
+    return false;
+  }
+  const std::uint32_t status = ssl_info->GetCertStatus();
+  const auto others = static_cast<cef_cert_status_t>(status & ~std::uint32_t{CERT_STATUS_AUTHORITY_INVALID});
+  return (status & CERT_STATUS_AUTHORITY_INVALID) != 0 && !CefIsCertStatusError(others);
+}
 }  // namespace
 
 bool ClientHandler::GetAuthCredentials(CefRefPtr<CefBrowser> browser, const CefString& origin_url,
@@ -41,8 +57,7 @@ bool ClientHandler::OnCertificateError(CefRefPtr<CefBrowser> browser, cef_errorc
                                        CefRefPtr<CefRequestCallback> callback) {
   const std::string url = request_url.ToString();
   const std::string& trusted_prefix = GetRequestPolicySettings().trusted_cert_url_prefix;
-  if (cert_error == ERR_CERT_AUTHORITY_INVALID && !trusted_prefix.empty() &&
-      StartsWith(url, trusted_prefix)) {
+  if (!trusted_prefix.empty() && StartsWith(url, trusted_prefix) && OnlyTheIssuerIsUnknown(cert_error, ssl_info)) {
     callback->Continue(true);
     return true;
   }

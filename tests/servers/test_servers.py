@@ -50,9 +50,9 @@ def die(what):
 
 # ---------------------------------------------------------------- certificates
 
-def run_openssl(args, what):
+def run_openssl(args, what, cwd=None):
     try:
-        done = subprocess.run(["openssl"] + args, stdin=subprocess.DEVNULL,
+        done = subprocess.run(["openssl"] + args, stdin=subprocess.DEVNULL, cwd=cwd,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     except FileNotFoundError:
         die("the openssl tool is not installed (looked in PATH)")
@@ -94,6 +94,17 @@ subjectAltName = DNS:wrong.example
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = clientAuth
+[signer]
+database = signed.txt
+serial = serial.txt
+new_certs_dir = signed
+default_md = sha256
+policy = names
+preserve = yes
+unique_subject = no
+[names]
+organizationName = optional
+commonName = supplied
 """
 
 
@@ -117,6 +128,28 @@ def signed_by(folder, config, name, subject, section, ca_pem, ca_key):
     run_openssl(["x509", "-req", "-in", csr, "-CA", ca_pem, "-CAkey", ca_key, "-set_serial",
                  "0x" + os.urandom(16).hex(), "-days", "30", "-out", pem,
                  "-extfile", config, "-extensions", section], "sign the %s certificate" % name)
+    return pem, key
+
+
+# A certificate for the right host whose validity lies wholly in the past or
+# the future (openssl's x509 takes only a positive number of days from now,
+# its ca command any dates).
+def signed_for_dates(folder, config, name, subject, ca_pem, ca_key, start, end):
+    key = os.path.join(folder, name + ".key")
+    csr = os.path.join(folder, name + ".csr")
+    pem = os.path.join(folder, name + ".pem")
+    try:
+        os.makedirs(os.path.join(folder, "signed"), exist_ok=True)
+    except OSError as error:
+        die("cannot create the folder %s: %s" % (os.path.join(folder, "signed"), error.strerror or error))
+    write_text(os.path.join(folder, "signed.txt"), "")
+    write_text(os.path.join(folder, "serial.txt"), os.urandom(16).hex() + "\n")
+    run_openssl(["req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", csr,
+                 "-subj", subject, "-config", config], "create the %s request" % name)
+    run_openssl(["ca", "-batch", "-notext", "-config", config, "-name", "signer", "-cert", ca_pem, "-keyfile", ca_key,
+                 "-in", csr, "-out", pem, "-startdate", start, "-enddate", end,
+                 "-extfile", config, "-extensions", "server"], "sign the %s certificate" % name,
+                cwd=folder)  # The signer's files are named relative to it.
     return pem, key
 
 
@@ -173,6 +206,10 @@ def make_certificates(folder):
                                  "server", 30)
     wh_pem, wh_key = signed_by(folder, config, "wrong_host", "/O=Korvel Test/CN=wrong.example",
                                "wrong_host", ca_pem, ca_key)
+    ex_pem, ex_key = signed_for_dates(folder, config, "expired", "/O=Korvel Test/CN=Korvel Expired",
+                                      ca_pem, ca_key, "20200101000000Z", "20200201000000Z")
+    ny_pem, ny_key = signed_for_dates(folder, config, "not_yet_valid", "/O=Korvel Test/CN=Korvel Not Yet Valid",
+                                      ca_pem, ca_key, "20900101000000Z", "20900201000000Z")
     cca_pem, cca_key = self_signed(folder, config, "client_ca", "/O=Korvel Test/CN=Korvel Test Client CA",
                                    "ca", 3650)
     cl_pem, cl_key = signed_by(folder, config, "client", "/O=Korvel Test/CN=Korvel Test Client",
@@ -187,10 +224,13 @@ def make_certificates(folder):
     client = certificate_facts(cl_pem, os.path.join(folder, "client.der"))
 
     return {
-        "files": {"self_signed": (ss_pem, ss_key), "wrong_host": (wh_pem, wh_key), "client_ca": cca_pem},
+        "files": {"self_signed": (ss_pem, ss_key), "wrong_host": (wh_pem, wh_key), "expired": (ex_pem, ex_key),
+                  "not_yet_valid": (ny_pem, ny_key), "client_ca": cca_pem},
         "json": {
             "self_signed": certificate_facts(ss_pem, os.path.join(folder, "self_signed.der")),
             "wrong_host": certificate_facts(wh_pem, os.path.join(folder, "wrong_host.der")),
+            "expired": certificate_facts(ex_pem, os.path.join(folder, "expired.der")),
+            "not_yet_valid": certificate_facts(ny_pem, os.path.join(folder, "not_yet_valid.der")),
             "client": {"pem": cl_pem, "key": cl_key, "p12": p12, "subject": client["subject"]},
             "client_ca": {"pem": cca_pem},
             "ca": {"pem": ca_pem},
@@ -254,16 +294,22 @@ START_PAGE_COOKIES = [("Set-Cookie", "korvel_kept=1; Max-Age=86400; Path=/"),
                       ("Set-Cookie", "korvel_session=1; Path=/")]
 # The start page's ways of opening pages in new windows, each a box of its own
 # in the middle of the page, below its top row and above its bottom: a link, a
-# button that opens one page by script, and one that opens forty in one click
-# (more tabs than the strip holds).
+# button that opens one page by script, and one that tries to open two hundred
+# in one click, the first of a chain of pages (/chain) that each open the next
+# when clicked.
 START_PAGE_OPENERS = (
     '<a id="open-link" target="_blank" href="/page?title=Opened%%20by%%20link&amp;bg=7c3aed" style="%s;top:200px">'
     'Open by link</a>'
     '<button id="open-script" style="%s;top:320px" '
     'onclick="window.open(\'/page?title=Opened%%20by%%20script&amp;bg=b45309\')">Open by script</button>'
     '<button id="open-many" style="%s;top:440px" '
-    'onclick="for (let n = 1; n &lt;= 40; ++n) window.open(\'/page?title=Tab%%20\' + n + \'&amp;bg=1d4ed8\')">'
-    'Open 40 by script</button>')
+    'onclick="for (let n = 1; n &lt;= 200; ++n) window.open(\'/chain?n=\' + n)">'
+    'Open 200 by script</button>')
+# A chain page's colour tells an odd number from an even one, so a test sees
+# the next page arrive.
+CHAIN_COLOURS = ("#9d174d", "#1d4ed8")  # odd, even
+CHAIN_CAP = 1000
+WINDOW_OPEN_CAP = 1000
 OPENER_BOX = ("position:fixed;left:calc(50% - 120px);width:240px;height:60px;margin:0;padding:0;border:0;"
               "background:#f8fafc;color:#0f172a;font:20px sans-serif;text-align:center;line-height:60px;display:block")
 FILL = "display:block;position:fixed;left:5%;top:5%;width:90%;height:90%;font-size:32px"
@@ -451,6 +497,8 @@ class WebHandler(QuietHandler):
             self.download(urllib.parse.unquote(path[len("/download/"):]), query, send_body)
         elif path == "/popup/window-open":
             self.window_open(query, send_body)
+        elif path == "/chain":
+            self.chain_page(query, send_body)
         elif path == "/popup/blank-link":
             target = query.get("target", ["/page?title=Target"])[0]
             if not link_target_allowed(target):
@@ -508,11 +556,14 @@ class WebHandler(QuietHandler):
         if not link_target_allowed(target):
             return self.bad_request("the target may not be a script URL", send_body)
         auto = query.get("auto", ["0"])[0] == "1"
+        count = int_param(query, "count", 1, 1, WINDOW_OPEN_CAP)
+        if count is None:
+            return self.bad_request("count must be a number", send_body)
         script = ("<script>\nconst target = %s;\n"
-                  "function openTarget() { window.open(target); }\n"
+                  "function openTarget() { for (let n = 0; n < %d; ++n) window.open(target); }\n"
                   "document.addEventListener('DOMContentLoaded', () => {\n"
                   "  document.getElementById('open').addEventListener('click', openTarget);\n"
-                  "});\n%s</script>") % (script_literal(target),
+                  "});\n%s</script>") % (script_literal(target), count,
                                          "window.addEventListener('load', openTarget);\n" if auto else "")
         body = '<button id="open" style="%s">Open a window</button>' % FILL
         self.page("Window open", body, head=script, send_body=send_body)
@@ -551,6 +602,17 @@ class WebHandler(QuietHandler):
                                          "window.addEventListener('load', go);\n" if on == "load" else "")
         body = '<button id="go" style="%s">Go</button>' % FILL
         self.page("By script", body, head=script, send_body=send_body)
+
+    def chain_page(self, query, send_body):
+        number = int_param(query, "n", 1, 1, CHAIN_CAP)
+        if number is None:
+            return self.bad_request("n must be a number", send_body)
+        colour = CHAIN_COLOURS[number % 2 == 0]
+        body = ('<button id="next" style="%s;background:%s;color:#ffffff" '
+                'onclick="window.open(\'/chain?n=%d\')">Open tab %d</button>') % (
+                    FILL, colour, number + 1, number + 1)
+        self.page("Tab %d" % number, body, head="<style>body { background: %s; }</style>" % colour,
+                  send_body=send_body)
 
     def download(self, name, query, send_body):
         size = int_param(query, "size", DOWNLOAD_DEFAULT, 0, DOWNLOAD_CAP)
@@ -739,6 +801,8 @@ def start_servers(settings, files, log):
         servers["http"] = WebServer(settings, log)
         servers["https"] = WebServer(settings, log, tls_context(*files["self_signed"]))
         servers["https_wrong_host"] = WebServer(settings, log, tls_context(*files["wrong_host"]))
+        servers["https_expired"] = WebServer(settings, log, tls_context(*files["expired"]))
+        servers["https_not_yet_valid"] = WebServer(settings, log, tls_context(*files["not_yet_valid"]))
         servers["https_client_cert"] = WebServer(
             settings, log, tls_context(*files["self_signed"], client_ca=files["client_ca"]))
         servers["proxy"] = ProxyServer(settings)

@@ -324,7 +324,8 @@ TEST_F(TestServersTest, PagesAndStatusesAnswerWithTheirTitles) {
 TEST_F(TestServersTest, EveryWebServerServesTheSameRoutes) {
   Ref<GTlsCertificate> client = ClientFromPem();
   ASSERT_TRUE(client);
-  for (const char* server : {"http", "https", "https_wrong_host", "https_client_cert"}) {
+  for (const char* server : {"http", "https", "https_wrong_host", "https_expired", "https_not_yet_valid",
+                             "https_client_cert"}) {
     SCOPED_TRACE(server);
     Reply reply = Fetch(server, Request("GET", "/page?title=Everywhere"), client.get());
     ASSERT_TRUE(reply.ok) << reply.error;
@@ -501,10 +502,13 @@ TEST_F(TestServersTest, ServersPresentTheCertificatesTheReportNames) {
     const char* server;
     const char* certificate;
     bool bad_identity;
+    GTlsCertificateFlags date_error;  // none: valid now
   };
   const Case cases[] = {
-      {"https", "self_signed", false},
-      {"https_wrong_host", "wrong_host", true},
+      {"https", "self_signed", false, G_TLS_CERTIFICATE_NO_FLAGS},
+      {"https_wrong_host", "wrong_host", true, G_TLS_CERTIFICATE_NO_FLAGS},
+      {"https_expired", "expired", false, G_TLS_CERTIFICATE_EXPIRED},
+      {"https_not_yet_valid", "not_yet_valid", false, G_TLS_CERTIFICATE_NOT_ACTIVATED},
   };
   // Twice each: a second connection must not resume the first one's session
   // and so skip the certificate check.
@@ -523,10 +527,13 @@ TEST_F(TestServersTest, ServersPresentTheCertificatesTheReportNames) {
       GTlsCertificate* peer = g_tls_connection_get_peer_certificate(G_TLS_CONNECTION(tls.get()));
       ASSERT_NE(peer, nullptr);
 
-      // Nobody this machine trusts signed either certificate.
+      // Nobody this machine trusts signed any of the certificates; the
+      // issuer is not all that is wrong with some.
       EXPECT_TRUE(seen.asked);
       EXPECT_TRUE(seen.errors & G_TLS_CERTIFICATE_UNKNOWN_CA);
       EXPECT_EQ((seen.errors & G_TLS_CERTIFICATE_BAD_IDENTITY) != 0, c.bad_identity);
+      const auto dates = static_cast<GTlsCertificateFlags>(G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_NOT_ACTIVATED);
+      EXPECT_EQ(seen.errors & dates, c.date_error) << seen.errors;
 
       std::string der = CertificateDer(peer);
       EXPECT_EQ(der, FileBytes(facts.der_path));
@@ -540,8 +547,9 @@ TEST_F(TestServersTest, ServersPresentTheCertificatesTheReportNames) {
       EXPECT_EQ(CertificateTime(peer, "not-valid-before"), facts.not_before);
       EXPECT_EQ(CertificateTime(peer, "not-valid-after"), facts.not_after);
       gint64 now = g_get_real_time() / G_USEC_PER_SEC;
-      EXPECT_LE(facts.not_before, now);
-      EXPECT_GT(facts.not_after, now);
+      EXPECT_EQ(facts.not_after <= now, c.date_error == G_TLS_CERTIFICATE_EXPIRED);
+      EXPECT_EQ(facts.not_before > now, c.date_error == G_TLS_CERTIFICATE_NOT_ACTIVATED);
+      EXPECT_LT(facts.not_before, facts.not_after);
     }
   }
 }
@@ -686,7 +694,8 @@ TEST_F(TestServersTest, RefusedPortRefusesConnections) {
 TEST_F(TestServersTest, NothingListensBeyond127001) {
   // 127.0.0.2 reaches this machine too, but only a socket bound to every
   // address would answer there.
-  for (const char* server : {"http", "https", "https_wrong_host", "https_client_cert", "proxy"}) {
+  for (const char* server : {"http", "https", "https_wrong_host", "https_expired", "https_not_yet_valid",
+                             "https_client_cert", "proxy"}) {
     SCOPED_TRACE(server);
     GError* error = nullptr;
     Ref<GSocketConnection> connection = Connect("127.0.0.2", servers().Port(server), &error);

@@ -39,9 +39,14 @@ constexpr std::uint32_t kSelectedTabColour = 0xFFFFFF;
 // The backgrounds of the pages the start page's link and button open.
 constexpr std::uint32_t kOpenedByLinkColour = 0x7C3AED;
 constexpr std::uint32_t kOpenedByScriptColour = 0xB45309;
-// Where the start page has its link and its button, below the band.
+// The chain of pages the start page's third box opens: odd pages, and even
+// ones (the fortieth among them).
+constexpr std::uint32_t kChainOddColour = 0x9D174D;
+constexpr std::uint32_t kChainEvenColour = 0x1D4ED8;
+// Where the start page has its link and its buttons, below the band.
 constexpr int kLinkTop = 200;
 constexpr int kButtonTop = 320;
+constexpr int kManyTop = 440;
 constexpr int kOpenerHeight = 60;
 constexpr int kOpenerWidth = 240;
 constexpr std::uint32_t kOpenerColour = 0xF8FAFC;
@@ -117,14 +122,46 @@ TEST_F(KorvelRealPagesTest, PagesOpenedByThePageBecomeTabs) {
   EXPECT_EQ(x_.ViewableTopLevels().size(), windows_before);
 }
 
-// One click on the start page's third box opens forty pages: forty-one tabs
-// where the strip holds only (width - 25) / 48 at the skin's smallest tab
-// width. The newest is selected and shown beside the add button, the wheel
+// The start page's third box tries to open two hundred pages in one click;
+// one opens, and the page's next click opens the next tab beside it, so none
+// of the other calls made a tab, nor a window of its own.
+TEST_F(KorvelRealPagesTest, OneClickOpensOneTabHoweverOftenThePageCallsWindowOpen) {
+  const XGeometry window = Geometry();
+  const int middle = window.x + window.width / 2;
+  const int strip_y = window.y + kCaptionHeight + 17;
+  const int above_titles = window.y + kCaptionHeight + 4;
+  const int page_corner_x = window.x + 10, page_corner_y = window.y + window.height - 10;
+  auto tab_x = [&](int index) { return window.x + index * kTabWidth + kTabWidth / 2; };
+  // The box's left edge: its label covers its middle.
+  ASSERT_TRUE(ShowsColour(middle - kOpenerWidth / 2 + 8, window.y + kBandHeight + kManyTop + kOpenerHeight / 2,
+                          kOpenerColour))
+      << korvel_->ErrorText("", 50);
+  const size_t windows_before = x_.ViewableTopLevels().size();
+
+  x_.Click(middle, window.y + kBandHeight + kManyTop + kOpenerHeight / 2);
+  EXPECT_TRUE(ShowsColour(page_corner_x, page_corner_y, kChainOddColour)) << korvel_->ErrorText("", 50);
+  EXPECT_TRUE(ShowsColour(tab_x(1), above_titles, kSelectedTabColour));
+  EXPECT_EQ(x_.Pixel(tab_x(2), above_titles), kBandColour);
+  SaveScreenshot("one-of-two-hundred-opened");
+
+  x_.Click(tab_x(0), strip_y);
+  ASSERT_TRUE(ShowsColour(page_corner_x, page_corner_y, kStartPageColour));
+  x_.Click(middle, window.y + kBandHeight + kButtonTop + kOpenerHeight / 2);
+  EXPECT_TRUE(ShowsColour(page_corner_x, page_corner_y, kOpenedByScriptColour)) << korvel_->ErrorText("", 50);
+  EXPECT_TRUE(ShowsColour(tab_x(2), above_titles, kSelectedTabColour));
+  EXPECT_EQ(x_.Pixel(tab_x(3), above_titles), kBandColour);
+  EXPECT_EQ(x_.ViewableTopLevels().size(), windows_before);
+}
+
+// Forty clicks open forty pages, one each: the start page's third box opens
+// the first of a chain whose every page opens the next when clicked. That is
+// forty-one tabs where the strip holds only (width - 25) / 48 at the skin's
+// smallest tab width. The newest is selected and shown beside the add button, the wheel
 // scrolls the strip, the add button still works, and closing half of the tabs lays them out side by side
 // again, each as wide as the room allows.
-TEST_F(KorvelRealPagesTest, FortyTabsFromOneClickStayReachable) {
-  constexpr int kManyTop = 440;
-  constexpr std::uint32_t kManyColour = 0x1D4ED8;
+TEST_F(KorvelRealPagesTest, FortyTabsFromFortyClicksStayReachable) {
+  constexpr int kPages = 40;
+  constexpr std::uint32_t kManyColour = kChainEvenColour;  // The fortieth page's.
   constexpr int kMinTabWidth = 48;
   constexpr int kAddWidth = 25;
   const XGeometry window = Geometry();
@@ -139,11 +176,19 @@ TEST_F(KorvelRealPagesTest, FortyTabsFromOneClickStayReachable) {
   auto eventually_shows = [&](int x, int y, std::uint32_t rgb) {
     return Eventually([&] { return x_.Pixel(x, y) == rgb; }, 60000);
   };
-  ASSERT_TRUE(ShowsColour(middle, window.y + kBandHeight + kManyTop + kOpenerHeight / 2, kOpenerColour))
+  // The box's left edge: its label covers its middle.
+  ASSERT_TRUE(ShowsColour(middle - kOpenerWidth / 2 + 8, window.y + kBandHeight + kManyTop + kOpenerHeight / 2,
+                          kOpenerColour))
       << korvel_->ErrorText("", 50);
 
   x_.Click(middle, window.y + kBandHeight + kManyTop + kOpenerHeight / 2);
-  EXPECT_TRUE(eventually_shows(page_corner_x, page_corner_y, kManyColour)) << korvel_->ErrorText("", 50);
+  // Each page is clicked once it shows, which is when it can take the click.
+  for (int page = 1; page <= kPages; ++page) {
+    const std::uint32_t colour = page % 2 == 0 ? kChainEvenColour : kChainOddColour;
+    ASSERT_TRUE(eventually_shows(page_corner_x, page_corner_y, colour)) << "page " << page << ": "
+                                                                         << korvel_->ErrorText("", 50);
+    if (page < kPages) x_.Click(middle, window.y + window.height / 2);
+  }
   // The newest tab, selected, in the strip's last place before the add button.
   EXPECT_TRUE(eventually_shows(slot_x(shown - 1, kMinTabWidth), above_titles, kSelectedTabColour));
   EXPECT_EQ(x_.Pixel(slot_x(0, kMinTabWidth), above_titles), kBandColour);

@@ -301,7 +301,7 @@ bool TestServers::Start(const std::string& scratch_dir, std::string* problem) {
   }
   const Json* certificates = report.Get("certificates");
   if (certificates != nullptr) {
-    for (const char* name : {"self_signed", "wrong_host"}) {
+    for (const char* name : {"self_signed", "wrong_host", "expired", "not_yet_valid"}) {
       const Json* facts = certificates->Get(name);
       if (facts == nullptr) continue;
       certificates_[name] = CertificateFacts{Text(*facts, "pem"),
@@ -330,14 +330,15 @@ bool TestServers::Start(const std::string& scratch_dir, std::string* problem) {
     return false;
   }
 
-  for (const char* name : {"http", "https", "https_wrong_host", "https_client_cert", "proxy", "refused"}) {
+  for (const char* name : {"http", "https", "https_wrong_host", "https_expired", "https_not_yet_valid",
+                           "https_client_cert", "proxy", "refused"}) {
     if (Port(name) <= 0) {
       *problem = std::string("the server program reported no port for ") + name + ": " + line;
       process_->Stop();
       return false;
     }
   }
-  if (certificates_.size() != 2 || client_.pem_path.empty() || client_.ca_pem_path.empty()) {
+  if (certificates_.size() != 4 || client_.pem_path.empty() || client_.ca_pem_path.empty()) {
     *problem = "the server program reported no certificates: " + line;
     process_->Stop();
     return false;

@@ -61,13 +61,15 @@ class TestServers {
   // with the reason in `problem` when they did not come up.
   bool Start(const std::string& scratch_dir, std::string* problem);
 
-  // The port of "http", "https", "https_wrong_host", "https_client_cert",
-  // "proxy" or "refused"; -1 for any other name.
+  // The port of "http", "https", "https_wrong_host", "https_expired",
+  // "https_not_yet_valid", "https_client_cert", "proxy" or "refused"; -1 for
+  // any other name.
   int Port(const std::string& name) const;
   // Url("https", "/page?title=x") is "https://127.0.0.1:PORT/page?title=x";
   // empty for an unknown server.
   std::string Url(const std::string& server, const std::string& path) const;
-  // "self_signed" or "wrong_host"; empty facts for any other name.
+  // "self_signed", "wrong_host", "expired" or "not_yet_valid"; empty facts
+  // for any other name.
   const CertificateFacts& Certificate(const std::string& name) const;
   const ClientCertificate& client_certificate() const { return client_; }
   const ServerCredentials& credentials() const { return credentials_; }

@@ -14,6 +14,7 @@
 #include "gtk_widgets.h"
 #include "gui/support/pump.h"
 #include "gui/support/test_servers.h"
+#include "gui/support/x_server.h"
 #include "korvel/webkit/backend.h"
 #include "navigation_client.h"
 #include "win32/debug_output.h"
@@ -303,6 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
         PopupCase{"BlankLink", "/popup/blank-link?target=/page%3Ftitle%3DOpened", "Blank link", kNewForegroundTab,
                   ""}),
     [](const ::testing::TestParamInfo<PopupCase>& info) { return std::string(info.param.name); });
+
+// A page calling window.open two hundred times from one click opens one
+// window: the handler hears of the first call only, and the next user action
+// (a click, or Return on the button the click focused) lets one more through.
+// The handler refuses every popup, so no window covers the page.
+TEST_F(NavigationTest, EachUserActionLetsThePageOpenOneWindow) {
+  navigation_->SetRefusePopups(true);
+  const std::string target = Url("/page?title=Opened");
+  const std::string page = "/popup/window-open?count=200&target=/page%3Ftitle%3DOpened";
+  CefRefPtr<CefBrowser> browser = OpenPage(page, "Window open");
+  ASSERT_TRUE(browser);
+  const std::string asked = "popup " + target + " disposition=" + std::to_string(kNewPopup) + " gesture=1 name= @ui";
+  auto popups_asked = [&] { return navigation_->QuestionsStartingWith("popup ").size(); };
+
+  ClickPage(browser, 1);
+  ASSERT_TRUE(WaitForQuestion(asked));
+  // The page runs its calls of one action in a row, so every call of the
+  // click has been made once the key's first call is asked about.
+  XServer x_server;
+  x_server.Key("Return", true);
+  x_server.Key("Return", false);
+  x_server.Sync();
+  ASSERT_TRUE(PumpUntil([&] { return popups_asked() >= 2; }, kPatience)) << popups_asked();
+  EXPECT_EQ(navigation_->QuestionsStartingWith("popup "), (std::vector<std::string>{asked, asked}));
+  EXPECT_EQ(korvel::webkit::LiveWebViews(), 1);
+  EXPECT_EQ(ViewUri(browser), Url(page));
+}
 
 TEST_F(NavigationTest, DesktopHandlesUnknownSchemesOnlyWhenTheHandlerAllows) {
   GAppInfo* handler = g_app_info_get_default_for_uri_scheme("spotify");

@@ -93,6 +93,44 @@ TEST_F(ProgramHandlerTest, TrustedPrefixLetsTheSamePageLoad) {
   EXPECT_TRUE(WaitForShown("Behind TLS"));
 }
 
+// Certificates from the same unknown issuer with something else wrong: the
+// engine names the unknown issuer as the error, yet the prefix excuses none.
+struct NotExcusedCase {
+  const char* name;
+  const char* server;
+  const char* certificate;
+  const char* status_shown;  // The condition beside the unknown issuer, in the certificate table.
+};
+
+void PrintTo(const NotExcusedCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramTrustedPrefixTest : public ProgramHandlerTest, public ::testing::WithParamInterface<NotExcusedCase> {};
+
+TEST_P(ProgramTrustedPrefixTest, ExcusesOnlyAnUnknownIssuer) {
+  const std::string url = servers().Url(GetParam().server, "/page?title=Not%20excused");
+  RequestPolicySettings settings;
+  settings.trusted_cert_url_prefix = servers().Url(GetParam().server, "/");
+  ASSERT_TRUE(OpenWithProgramHandler(url, settings));
+  ASSERT_TRUE(WaitForShown("Page failed to load")) << ShownTitle();
+  const std::string shown = ShownText();
+  SavePageSnapshot(View(), std::string("program-not-excused-") + GetParam().name);
+  EXPECT_NE(shown.find("URL: " + url), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ERR_CERT_AUTHORITY_INVALID (-202)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("CERT_STATUS_AUTHORITY_INVALID"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(GetParam().status_shown), std::string::npos) << shown;
+  const std::string common = NameFields(servers().Certificate(GetParam().certificate).subject)["CN"];
+  ASSERT_FALSE(common.empty());
+  EXPECT_NE(shown.find(common), std::string::npos) << common << " in " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, ProgramTrustedPrefixTest,
+    ::testing::Values(NotExcusedCase{"Expired", "https_expired", "expired", "CERT_STATUS_DATE_INVALID"},
+                      NotExcusedCase{"NotYetValid", "https_not_yet_valid", "not_yet_valid", "CERT_STATUS_DATE_INVALID"},
+                      NotExcusedCase{"WrongHost", "https_wrong_host", "wrong_host",
+                                     "CERT_STATUS_COMMON_NAME_INVALID"}),
+    [](const ::testing::TestParamInfo<NotExcusedCase>& info) { return info.param.name; });
+
 struct CredentialsHostCase {
   const char* name;
   bool own_host;

@@ -105,6 +105,7 @@ struct CertCase {
   const char* name;
   const char* prefix;
   cef_errorcode_t error;
+  unsigned status;
   bool page_loads;
 };
 
@@ -115,7 +116,7 @@ TEST_P(CertificateErrorTest, TrustedPrefixContinuesOtherwiseTheMainFrameExplains
   client::ClientHandler::SetRequestPolicySettings(Policies("", "", "", c.prefix));
   const std::string url = "https://secure.test/page";
   CefRefPtr<CefX509Certificate> cert = Certificate("secure.test");
-  const auto status = static_cast<cef_cert_status_t>(CERT_STATUS_AUTHORITY_INVALID);
+  const auto status = static_cast<cef_cert_status_t>(c.status);
   korvel::sim::SetSite(url, korvel::sim::SiteEntry::CertificateError(c.error, cert, status, "<title>S</title>"));
   CefRefPtr<CefBrowser> browser = OpenBrowser("");
   ASSERT_TRUE(browser);
@@ -132,10 +133,27 @@ TEST_P(CertificateErrorTest, TrustedPrefixContinuesOtherwiseTheMainFrameExplains
 
 INSTANTIATE_TEST_SUITE_P(
     Policies, CertificateErrorTest,
-    ::testing::Values(CertCase{"AuthorityUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID, true},
-                      CertCase{"DateUnderPrefix", "https://secure.test/", ERR_CERT_DATE_INVALID, false},
-                      CertCase{"AuthorityOutsidePrefix", "https://other.test/", ERR_CERT_AUTHORITY_INVALID, false},
-                      CertCase{"EmptyPrefixExcusesNothing", "", ERR_CERT_AUTHORITY_INVALID, false}),
+    ::testing::Values(
+        CertCase{"AuthorityUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID, true},
+        // Informational bits are no error.
+        CertCase{"AuthorityWithRevocationCheckingUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID | CERT_STATUS_REV_CHECKING_ENABLED, true},
+        CertCase{"DateUnderPrefix", "https://secure.test/", ERR_CERT_DATE_INVALID, CERT_STATUS_DATE_INVALID, false},
+        // The error names the unknown issuer, the status what else is wrong.
+        CertCase{"AuthorityAndDateUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID | CERT_STATUS_DATE_INVALID, false},
+        CertCase{"AuthorityAndHostUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID | CERT_STATUS_COMMON_NAME_INVALID, false},
+        CertCase{"AuthorityAndRevokedUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID | CERT_STATUS_REVOKED, false},
+        CertCase{"AuthorityAndWeakSignatureUnderPrefix", "https://secure.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID | CERT_STATUS_WEAK_SIGNATURE_ALGORITHM, false},
+        CertCase{"AuthorityErrorWithoutTheAuthorityBitUnderPrefix", "https://secure.test/",
+                 ERR_CERT_AUTHORITY_INVALID, CERT_STATUS_INVALID, false},
+        CertCase{"AuthorityOutsidePrefix", "https://other.test/", ERR_CERT_AUTHORITY_INVALID,
+                 CERT_STATUS_AUTHORITY_INVALID, false},
+        CertCase{"EmptyPrefixExcusesNothing", "", ERR_CERT_AUTHORITY_INVALID, CERT_STATUS_AUTHORITY_INVALID, false}),
     [](const ::testing::TestParamInfo<CertCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RequestPolicyTest, SubFrameCertificateErrorReplacesTheMainFrame) {
@@ -203,6 +221,38 @@ TEST_F(RequestPolicyTest, CertificateErrorsWithoutACertificateAreCancelledWithou
     ASSERT_TRUE(ticket.done());
     EXPECT_FALSE(ticket.value().handler_answered);
     EXPECT_FALSE(ticket.value().continued);
+  }
+  EXPECT_THAT(MainFramePages(browser), IsEmpty());
+}
+
+// Under the trusted prefix only a status that says the issuer is all that is
+// wrong lets the request go on; no status at all says nothing.
+TEST_F(RequestPolicyTest, TrustedPrefixNeedsTheStatusToExcuse) {
+  client::ClientHandler::SetRequestPolicySettings(Policies("", "", "", "https://sub.test/"));
+  CefRefPtr<CefBrowser> browser = OpenBrowser("");
+  ASSERT_TRUE(browser);
+  struct Case {
+    const char* name;
+    CefRefPtr<CefSSLInfo> info;
+    bool continued;
+  };
+  const Case cases[] = {
+      {"no information", nullptr, false},
+      {"authority, no certificate",
+       korvel::sim::MakeSSLInfo(static_cast<cef_cert_status_t>(CERT_STATUS_AUTHORITY_INVALID), nullptr), true},
+      {"authority and date, no certificate",
+       korvel::sim::MakeSSLInfo(
+           static_cast<cef_cert_status_t>(CERT_STATUS_AUTHORITY_INVALID | CERT_STATUS_DATE_INVALID), nullptr),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ticket =
+        korvel::sim::RaiseCertificateError(browser, "https://sub.test/x.js", ERR_CERT_AUTHORITY_INVALID, c.info);
+    RunLoop();
+    ASSERT_TRUE(ticket.done());
+    EXPECT_EQ(ticket.value().handler_answered, c.continued);
+    EXPECT_EQ(ticket.value().continued, c.continued);
   }
   EXPECT_THAT(MainFramePages(browser), IsEmpty());
 }

@@ -4,6 +4,7 @@
 #include "editable_focus.h"
 #include "focus.h"
 #include "key_events.h"
+#include "user_actions.h"
 #include "wheel_zoom.h"
 
 namespace korvel::webkit {
@@ -14,6 +15,7 @@ void ConnectInputSignals(const CefRefPtr<WebKitBrowser>& browser) {
   ConnectWheelZoomSignals(browser);
   ConnectDragSignals(browser);
   ConnectFocusSignals(browser);
+  ConnectUserActionSignals(browser);
 }
 
 }  // namespace korvel::webkit

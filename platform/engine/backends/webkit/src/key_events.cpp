@@ -6,6 +6,7 @@
 
 #include "client_handlers.h"
 #include "input_state.h"
+#include "user_actions.h"
 #include "win32/gtk_keys.h"
 
 namespace korvel::webkit {
@@ -140,6 +141,7 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     }
   }
   RememberPassed(InputStateOf(view), *event);
+  NoteUserAction(view);
   return FALSE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "lifecycle.h"
 #include "shared/tasks.h"
+#include "user_actions.h"
 #include "windows.h"
 
 namespace korvel::webkit {
@@ -9,6 +10,10 @@ namespace korvel::webkit {
 WebKitWebView* OpenPopup(const CefRefPtr<WebKitBrowser>& opener, const PopupAsk& ask, PopupLoad load) {
   WebKitWebView* opener_view = opener->view();
   if (opener_view == nullptr || !opener->IsAlive()) return nullptr;
+  // One new window per user action: a page calling window.open again and
+  // again from one click is refused as WebKit refuses a window.open that no
+  // user action started, without asking the handler.
+  if (!SpendUserAction(opener_view) || !ask.user_gesture) return nullptr;
   CefRefPtr<CefClient> client = opener->client();
   CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;
   CefWindowInfo window_info;

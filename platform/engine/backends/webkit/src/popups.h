@@ -22,6 +22,8 @@ struct PopupAsk {
 // (`create`), or the engine, for a link it was told to open elsewhere.
 enum class PopupLoad { kByWebKit, kByEngine };
 
+// Refused at once unless a user action on the opener's view started it and
+// has opened no window yet (the action is used up either way). Otherwise
 // OnBeforePopup for `opener`; unless the handler refuses, a popup browser
 // in a window of its own (as the handler left the window info, a top-level
 // window owned by the opener's by default) whose view shares the opener's
