@@ -45,8 +45,10 @@ struct InputState {
   gint drag_y = 0;
   guint drag_time = 0;
   // A button or key was pressed on the view since its page last opened a
-  // new window: the page may open one.
-  bool user_action_unused = false;
+  // new window (or last had an address handed to the desktop's handler): the
+  // page may do that once.
+  bool new_window_action_unused = false;
+  bool desktop_handler_action_unused = false;
   // Why the view is about to be given focus, for the focus handler.
   cef_focus_source_t next_focus_source = FOCUS_SOURCE_SYSTEM;
 };

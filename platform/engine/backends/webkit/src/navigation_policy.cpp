@@ -14,52 +14,26 @@
 #include "external_protocols.h"
 #include "popups.h"
 #include "shared/request_impl.h"
+#include "user_actions.h"
 #include "windows.h"
 
 namespace korvel::webkit {
 namespace {
 
 constexpr char kPendingWindowKey[] = "korvel-pending-new-window";
-constexpr char kUserActionsKey[] = "korvel-user-actions";
+constexpr char kEmbedderLoadKey[] = "korvel-embedder-load";
 constexpr guint kMiddleButton = 2;
 
-// What the desktop's handler may be given for: the user's clicks (and the
-// keys that activate a link or button) on the view, each good for one
-// address, and the embedder's own load of such an address. A page gets
-// nothing by itself: not from a frame, a timer or a location change.
-struct UserActions {
-  unsigned actions = 0;
-  unsigned used = 0;  // the action an address was last handed over for
-  std::string embedder_uri;
-};
-
-UserActions& ActionsOf(WebKitWebView* view) {
-  auto* actions = static_cast<UserActions*>(g_object_get_data(G_OBJECT(view), kUserActionsKey));
-  if (actions == nullptr) {
-    actions = new UserActions();
-    g_object_set_data_full(G_OBJECT(view), kUserActionsKey, actions,
-                           [](gpointer data) { delete static_cast<UserActions*>(data); });
+// The address the embedder's own LoadURL is about to load into a view: an
+// address of the desktop's goes to its handler for that without a click.
+std::string& EmbedderLoadOf(WebKitWebView* view) {
+  auto* uri = static_cast<std::string*>(g_object_get_data(G_OBJECT(view), kEmbedderLoadKey));
+  if (uri == nullptr) {
+    uri = new std::string();
+    g_object_set_data_full(G_OBJECT(view), kEmbedderLoadKey, uri,
+                           [](gpointer data) { delete static_cast<std::string*>(data); });
   }
-  return *actions;
-}
-
-gboolean OnButtonPress(GtkWidget* view, GdkEventButton* event, gpointer) {
-  if (event->type == GDK_BUTTON_PRESS) ++ActionsOf(WEBKIT_WEB_VIEW(view)).actions;
-  return FALSE;
-}
-
-gboolean OnKeyPress(GtkWidget* view, GdkEventKey* event, gpointer) {
-  switch (event->keyval) {
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter:
-    case GDK_KEY_space:
-      ++ActionsOf(WEBKIT_WEB_VIEW(view)).actions;
-      break;
-    default:
-      break;
-  }
-  return FALSE;
+  return *uri;
 }
 
 // A new window the opener's page asked for and the embedder let go on.
@@ -126,22 +100,18 @@ bool CancelledByOpenUrl(WebKitBrowser* browser, WebKitNavigationAction* action) 
 // address and was not overtaken by another navigation meanwhile.
 bool TakeEmbedderLoad(WebKitWebView* view, WebKitNavigationAction* action) {
   if (webkit_navigation_action_is_redirect(action)) return false;
-  UserActions& actions = ActionsOf(view);
+  std::string& embedder_uri = EmbedderLoadOf(view);
   const std::string uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  const bool embedders = !actions.embedder_uri.empty() && actions.embedder_uri == uri &&
-                         !webkit_navigation_action_is_user_gesture(action);
-  actions.embedder_uri.clear();
+  const bool embedders =
+      !embedder_uri.empty() && embedder_uri == uri && !webkit_navigation_action_is_user_gesture(action);
+  embedder_uri.clear();
   return embedders;
 }
 
 // Uses up the user's latest action when this navigation came from it and no
 // address went to the desktop for it yet.
 bool TakeUserAction(WebKitWebView* view, WebKitNavigationAction* action) {
-  if (!webkit_navigation_action_is_user_gesture(action)) return false;
-  UserActions& actions = ActionsOf(view);
-  if (actions.actions == 0 || actions.used == actions.actions) return false;
-  actions.used = actions.actions;
-  return true;
+  return webkit_navigation_action_is_user_gesture(action) && SpendUserAction(view, ActionUse::kDesktopHandler);
 }
 
 // WebKit has no main-frame flag here: every navigation of the view is asked
@@ -244,12 +214,8 @@ void ConnectNavigationSignals(const CefRefPtr<WebKitBrowser>& browser) {
   gpointer data = browser.get();
   g_signal_connect(view, "decide-policy", G_CALLBACK(&OnDecidePolicy), data);
   g_signal_connect(view, "create", G_CALLBACK(&OnCreate), data);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(&OnButtonPress), data);
-  g_signal_connect(view, "key-press-event", G_CALLBACK(&OnKeyPress), data);
 }
 
-void NoteEmbedderLoad(WebKitWebView* view, const std::string& webkit_uri) {
-  ActionsOf(view).embedder_uri = webkit_uri;
-}
+void NoteEmbedderLoad(WebKitWebView* view, const std::string& webkit_uri) { EmbedderLoadOf(view) = webkit_uri; }
 
 }  // namespace korvel::webkit

@@ -13,7 +13,7 @@ WebKitWebView* OpenPopup(const CefRefPtr<WebKitBrowser>& opener, const PopupAsk&
   // One new window per user action: a page calling window.open again and
   // again from one click is refused as WebKit refuses a window.open that no
   // user action started, without asking the handler.
-  if (!SpendUserAction(opener_view) || !ask.user_gesture) return nullptr;
+  if (!SpendUserAction(opener_view, ActionUse::kNewWindow) || !ask.user_gesture) return nullptr;
   CefRefPtr<CefClient> client = opener->client();
   CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;
   CefWindowInfo window_info;

@@ -18,13 +18,19 @@ void ConnectUserActionSignals(const CefRefPtr<WebKitBrowser>& browser) {
   g_signal_connect(browser->view(), "button-press-event", G_CALLBACK(&OnButtonPress), nullptr);
 }
 
-void NoteUserAction(WebKitWebView* view) { InputStateOf(view).user_action_unused = true; }
-
-bool SpendUserAction(WebKitWebView* view) {
+void NoteUserAction(WebKitWebView* view) {
   InputState& state = InputStateOf(view);
-  const bool unused = state.user_action_unused;
-  state.user_action_unused = false;
-  return unused;
+  state.new_window_action_unused = true;
+  state.desktop_handler_action_unused = true;
+}
+
+bool SpendUserAction(WebKitWebView* view, ActionUse use) {
+  InputState& state = InputStateOf(view);
+  bool& unused =
+      use == ActionUse::kNewWindow ? state.new_window_action_unused : state.desktop_handler_action_unused;
+  const bool was_unused = unused;
+  unused = false;
+  return was_unused;
 }
 
 }  // namespace korvel::webkit

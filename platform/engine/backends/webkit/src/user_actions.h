@@ -1,7 +1,8 @@
 // A user's action (a mouse button or key pressed on a view) lets the view's
-// page open one new window, as browsers allow. WebKit only asks whether a
-// script runs inside some user gesture, which stays true for every
-// window.open of the same click, so the count is kept here.
+// page open one new window, as browsers allow, and have one address handed to
+// the desktop's handler. WebKit only asks whether a script runs inside some
+// user gesture, which stays true for everything the same click starts, so
+// what each action was used for is kept here.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -17,8 +18,11 @@ void ConnectUserActionSignals(const CefRefPtr<WebKitBrowser>& browser);
 // handing back a press the page left). UI thread.
 void NoteUserAction(WebKitWebView* view);
 
-// Whether a user action on `view` is still unused; it is used up by asking.
-// UI thread.
-bool SpendUserAction(WebKitWebView* view);
+// What an action lets the page do, once each.
+enum class ActionUse { kNewWindow, kDesktopHandler };
+
+// Whether a user action on `view` is still unused for `use`; it is used up by
+// asking. UI thread.
+bool SpendUserAction(WebKitWebView* view, ActionUse use);
 
 }  // namespace korvel::webkit
